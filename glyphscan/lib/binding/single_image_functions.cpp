@@ -1,0 +1,162 @@
+// "recognize" and "recognizeBuffer": one image per call.
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "lib/binding/call_steps.h"
+#include "lib/binding/jobs.h"
+#include "lib/binding/module_functions.h"
+#include "lib/binding/result_objects.h"
+#include "lib/ocr/image_loading.h"
+
+namespace {
+
+std::optional<CallFailure> readOptionsArgument(napi_env env, const CallArguments& arguments,
+                                               OCROptions* options) {
+  if (!arguments.hasOptions()) {
+    return std::nullopt;
+  }
+  napi_valuetype type = napi_undefined;
+  if (napi_typeof(env, arguments.values[1], &type) != napi_ok ||
+      (type != napi_undefined && type != napi_null && type != napi_object)) {
+    return CallFailure{ErrorKind::typeError, "Options argument must be an object"};
+  }
+  if (!GetOptionsFromObject(env, arguments.values[1], options)) {
+    return CallFailure{ErrorKind::error, "Invalid options"};
+  }
+  return std::nullopt;
+}
+
+// Recognises a loaded image into the job, or records why it could not be loaded.
+template <typename Job>
+void recognizeInto(Job& job, CGImage* loaded, char* message, const char* fallbackMessage) {
+  const CGImagePtr image(loaded);
+  if (image) {
+    job.result.reset(perform_ocr(image.get(), &job.options.options));
+  } else {
+    job.error.reset(message != nullptr ? message : copyText(fallbackMessage));
+  }
+}
+
+void ExecuteOCR(napi_env /*env*/, void* data) {
+  auto& job = *static_cast<OCRJob*>(data);
+  char* message = nullptr;
+  CGImage* image = CreateCGImageFromPath(job.imagePath.get(), &message);
+  recognizeInto(job, image, message, "Failed to create image from path");
+}
+
+void ExecuteBufferOCR(napi_env /*env*/, void* data) {
+  auto& job = *static_cast<BufferOCRJob*>(data);
+  char* message = nullptr;
+  CGImage* image = CreateCGImageFromBuffer(job.imageData.get(), job.imageSize, &message);
+  recognizeInto(job, image, message, "Failed to create image from buffer");
+}
+
+// Settles the promise of a single-image job and releases the job with everything it owns.
+template <typename Job>
+void completeSingleImageJob(napi_env env, void* data) {
+  const std::unique_ptr<Job> job(static_cast<Job*>(data));
+  if (job->error) {
+    rejectWithMessage(env, job->deferred, job->error.get());
+  } else if (!job->result) {
+    rejectWithMessage(env, job->deferred, "Unknown error occurred");
+  } else if (job->result->error != nullptr) {
+    rejectWithMessage(env, job->deferred, job->result->error);
+  } else {
+    napi_resolve_deferred(env, job->deferred, buildRecognitionResult(env, *job->result));
+  }
+  napi_delete_async_work(env, job->work);
+}
+
+void CompleteOCR(napi_env env, napi_status /*status*/, void* data) {
+  completeSingleImageJob<OCRJob>(env, data);
+}
+
+void CompleteBufferOCR(napi_env env, napi_status /*status*/, void* data) {
+  completeSingleImageJob<BufferOCRJob>(env, data);
+}
+
+std::optional<CallFailure> startRecognize(napi_env env, napi_callback_info info,
+                                          napi_value* promiseOut) {
+  const CallArguments arguments = fetchArguments(env, info);
+  if (arguments.count == 0) {
+    return CallFailure{ErrorKind::error, "Wrong number of arguments"};
+  }
+  napi_valuetype type = napi_undefined;
+  if (napi_typeof(env, arguments.values[0], &type) != napi_ok || type != napi_string) {
+    return CallFailure{ErrorKind::typeError, "First argument must be a string"};
+  }
+  PendingPromise promise(env);
+  if (!promise.created()) {
+    return CallFailure{ErrorKind::error, "Failed to create promise"};
+  }
+  size_t length = 0;
+  if (napi_get_value_string_utf8(env, arguments.values[0], nullptr, 0, &length) != napi_ok) {
+    return CallFailure{ErrorKind::error, "Failed to get image path length"};
+  }
+  std::unique_ptr<OCRJob> job(new (std::nothrow) OCRJob());
+  if (!job) {
+    return CallFailure{ErrorKind::error, "Failed to allocate memory"};
+  }
+  job->imagePath.reset(static_cast<char*>(std::malloc(length + 1)));
+  if (!job->imagePath) {
+    return CallFailure{ErrorKind::error, "Failed to allocate memory for image path"};
+  }
+  if (napi_get_value_string_utf8(env, arguments.values[0], job->imagePath.get(), length + 1,
+                                 &length) != napi_ok) {
+    return CallFailure{ErrorKind::error, "Failed to get image path"};
+  }
+  if (auto failure = readOptionsArgument(env, arguments, &job->options.options)) {
+    return failure;
+  }
+  *promiseOut = promise.promise();
+  return queueJob(env, job, promise, "OCR", ExecuteOCR, CompleteOCR);
+}
+
+std::optional<CallFailure> startRecognizeBuffer(napi_env env, napi_callback_info info,
+                                                napi_value* promiseOut) {
+  const CallArguments arguments = fetchArguments(env, info);
+  if (arguments.count == 0) {
+    return CallFailure{ErrorKind::typeError, "Wrong number of arguments"};
+  }
+  PendingPromise promise(env);
+  if (!promise.created()) {
+    return CallFailure{ErrorKind::error, "Failed to create promise"};
+  }
+  void* data = nullptr;
+  size_t size = 0;
+  if (napi_get_buffer_info(env, arguments.values[0], &data, &size) != napi_ok) {
+    return CallFailure{ErrorKind::typeError, "Failed to get buffer info"};
+  }
+  std::unique_ptr<BufferOCRJob> job(new (std::nothrow) BufferOCRJob());
+  if (!job) {
+    return CallFailure{ErrorKind::error, "Failed to allocate memory"};
+  }
+  job->imageData.reset(allocateBytes(size));
+  if (!job->imageData) {
+    return CallFailure{ErrorKind::error, "Failed to allocate memory for buffer"};
+  }
+  if (size > 0) {
+    std::memcpy(job->imageData.get(), data, size);
+  }
+  job->imageSize = size;
+  if (auto failure = readOptionsArgument(env, arguments, &job->options.options)) {
+    return failure;
+  }
+  *promiseOut = promise.promise();
+  return queueJob(env, job, promise, "BufferOCR", ExecuteBufferOCR, CompleteBufferOCR);
+}
+
+}  // namespace
+
+napi_value Recognize(napi_env env, napi_callback_info info) {
+  return runCall(env, [&](napi_value* promise) { return startRecognize(env, info, promise); });
+}
+
+napi_value RecognizeBuffer(napi_env env, napi_callback_info info) {
+  return runCall(env,
+                 [&](napi_value* promise) { return startRecognizeBuffer(env, info, promise); });
+}

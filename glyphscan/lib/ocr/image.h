@@ -1,0 +1,17 @@
+#pragma once
+
+// A decoded image ready for recognition. Its content belongs to the platform decoder
+// (platform/decoded_image.h); the loading and recognition logic only passes it along. The caller
+// that receives one owns it and releases it with CGImageRelease.
+
+#include <memory>
+
+struct CGImage;
+
+// Releases an image returned by a loader; null is ignored.
+void CGImageRelease(CGImage* image);
+
+struct CGImageDeleter {
+  void operator()(CGImage* image) const { CGImageRelease(image); }
+};
+using CGImagePtr = std::unique_ptr<CGImage, CGImageDeleter>;

@@ -1,0 +1,166 @@
+#include "lib/ocr/image_loading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <span>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "lib/ocr/image_decoder.h"
+#include "lib/ocr/owned_text.h"
+#include "lib/ocr/utf8.h"
+
+namespace {
+
+// No screenshot or photo comes near this; it keeps a special file (a device, a FIFO) or a giant
+// file named like an image from filling memory.
+constexpr std::size_t kMaxImageFileBytes = std::size_t{512} << 20;
+
+CGImage* fail(char** errorMessage, std::string_view message) {
+  *errorMessage = copyText(message);
+  return nullptr;
+}
+
+// The extension of the last path component, like the platform's path handling: trailing slashes
+// are ignored, and a leading dot (a hidden file's name) is no extension.
+std::string_view pathExtension(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') {
+    path.remove_suffix(1);
+  }
+  const auto slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) {
+    return {};
+  }
+  return name.substr(dot + 1);
+}
+
+bool somethingExistsAt(const char* path) {
+  struct stat info {};
+  return ::stat(path, &info) == 0;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+  }
+  int get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// Reads the whole file in one piece; false when it cannot be opened or read (a directory, no
+// permission) or is larger than the limit.
+bool readWholeFile(const char* path, std::vector<uint8_t>& contents) {
+  const FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    return false;
+  }
+  if (S_ISREG(info.st_mode)) {
+    if (static_cast<std::size_t>(info.st_size) > kMaxImageFileBytes) {
+      return false;
+    }
+    contents.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  std::array<uint8_t, 1 << 16> chunk{};
+  for (;;) {
+    const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (got == 0) {
+      return true;
+    }
+    if (contents.size() + static_cast<std::size_t>(got) > kMaxImageFileBytes) {
+      return false;
+    }
+    contents.insert(contents.end(), chunk.begin(), chunk.begin() + got);
+  }
+}
+
+}  // namespace
+
+bool isValidImageExtension(std::string_view extension) {
+  // Built once, on first use; C++ guarantees a single initialisation under concurrent first use.
+  static const std::unordered_set<std::string> kAllowedExtensions{"jpg",  "jpeg", "png", "tiff",
+                                                                  "gif",  "bmp",  "webp"};
+  std::string lowered(extension);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return kAllowedExtensions.contains(lowered);
+}
+
+CGImage* CreateCGImageFromPath(const char* path, char** errorMessage) {
+  if (path == nullptr || errorMessage == nullptr) {
+    if (errorMessage != nullptr) {
+      *errorMessage = copyText("Invalid parameters");
+    }
+    return nullptr;
+  }
+  const std::string_view pathText(path);
+  if (!isValidUtf8(pathText)) {
+    return fail(errorMessage, "Failed to create NSString from path");
+  }
+  if (!somethingExistsAt(path)) {
+    return fail(errorMessage, "File does not exist");
+  }
+  if (!isValidImageExtension(pathExtension(pathText))) {
+    return fail(errorMessage, "Invalid image file extension");
+  }
+  std::vector<uint8_t> contents;
+  if (!readWholeFile(path, contents)) {
+    return fail(errorMessage, "Failed to read image data");
+  }
+  const auto source = createImageSource(contents);
+  if (!source) {
+    return fail(errorMessage, "Failed to create image source");
+  }
+  CGImagePtr image = createImageAtIndexZero(*source, contents);
+  if (!image) {
+    return fail(errorMessage, "Failed to create CGImage from source");
+  }
+  return image.release();
+}
+
+CGImage* CreateCGImageFromBuffer(const void* bytes, uint64_t size, char** errorMessage) {
+  if (bytes == nullptr || size == 0 || errorMessage == nullptr) {
+    if (errorMessage != nullptr) {
+      *errorMessage = copyText("Invalid parameters");
+    }
+    return nullptr;
+  }
+  // The bytes stay owned by the caller for the whole call, so the decoder reads them in place:
+  // the platform's extra copy into a data object buys nothing here.
+  const std::span<const uint8_t> data(static_cast<const uint8_t*>(bytes),
+                                      static_cast<std::size_t>(size));
+  const auto source = createImageSource(data);
+  if (!source) {
+    return fail(errorMessage, "Failed to create image source from buffer");
+  }
+  CGImagePtr image = createImageAtIndexZero(*source, data);
+  if (!image) {
+    return fail(errorMessage, "Failed to create CGImage from buffer source");
+  }
+  return image.release();
+}

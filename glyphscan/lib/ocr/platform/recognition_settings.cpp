@@ -1,0 +1,32 @@
+#include "lib/ocr/platform/recognition_settings.h"
+
+#include <mutex>
+
+PreparationSettings preparationFor(RecognitionLevel level) {
+  switch (level) {
+    case RecognitionLevel::fast:
+      return {1.0, 10};
+    case RecognitionLevel::accurate:
+      return {2.0, 20};
+  }
+  return {1.0, 10};
+}
+
+bool initializeEngine(tesseract::TessBaseAPI& engine, const char* modelDirectory,
+                      const std::string& models, RecognitionLevel level) {
+  // Tesseract prints notices (resolution estimates, empty pages) on standard error; a module in
+  // someone else's process stays quiet. The setting is process-wide, so it is made once.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] {
+    tesseract::TessBaseAPI probe;
+    probe.SetVariable("debug_file", "/dev/null");
+  });
+  if (engine.Init(modelDirectory, models.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+    return false;
+  }
+  engine.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+  // Trying every low-confidence line again inverted pays off only when time goes to accuracy;
+  // whole-image dark mode is inverted up front either way.
+  engine.SetVariable("tessedit_do_invert", level == RecognitionLevel::accurate ? "1" : "0");
+  return true;
+}
