@@ -1,0 +1,55 @@
+// An English to Simplified Chinese language pack, mapped from disk and checked before use.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "glossbridge/lexicon/mapped_file.h"
+#include "glossbridge/lexicon/pack_format.h"
+
+namespace glossbridge::lexicon {
+
+// How the pack is brought into memory. Both give the same translations and the same checks.
+//   standard:   pages are read on first touch.
+//   lowLatency: every page is read in one pass at open (MAP_POPULATE), which saves the page
+//               faults the checksum pass and the lookups would otherwise take one by one.
+enum class Strategy { standard, lowLatency };
+
+// Why a pack could not be used.
+enum class PackProblem {
+  missing,  // no readable regular file at the path
+  damaged,  // the file is there but is not a complete, intact pack of this format
+};
+
+struct PhraseMatch {
+  std::string_view bestRendering;  // the highest-ranked Chinese rendering
+  bool isVerb = false;
+};
+
+class Pack {
+ public:
+  // Maps and checks the whole pack: header, sizes, checksum, every record's bounds, key order
+  // and the UTF-8 of every string. A pack that opens is safe to read without further checks.
+  static std::variant<Pack, PackProblem> open(const std::filesystem::path& path, Strategy strategy);
+
+  // The phrase exactly as stored (see pack_format.h for the key form), or absent.
+  std::optional<PhraseMatch> find(std::string_view phrase) const;
+
+  // Longest phrase, in words, that any key holds.
+  std::uint32_t maxPhraseWords() const { return header_.maxPhraseWords; }
+  std::uint32_t entryCount() const { return header_.entryCount; }
+
+ private:
+  Pack(MappedFile file, const PackHeader& header) : file_(std::move(file)), header_(header) {}
+
+  PackEntry entryAt(std::uint32_t index) const;
+  std::string_view stringAt(std::uint32_t offset, std::uint32_t length) const;
+
+  MappedFile file_;
+  PackHeader header_;
+};
+
+}  // namespace glossbridge::lexicon
