@@ -1,0 +1,54 @@
+#include "caretlink/platform/sim/sim_platform.h"
+
+namespace caretlink::sim {
+
+SimPlatform::SimPlatform(RunLoop& runLoop, Scheduler deliver, Later later)
+    : accessibility(deliver),
+      workspace(deliver, later),
+      later_(std::move(later)),
+      platform_{accessibility, pasteboard, workspace, keyboard, runLoop, imageDecoder} {
+  keyboard.onPosted = [this](Pid pid, const KeyEvent& event) { onKeyPosted(pid, event); };
+  accessibility.onFrontmostRequested = [this](Pid pid) { workspace.activate(pid); };
+}
+
+void SimPlatform::onKeyPosted(Pid pid, const KeyEvent& event) {
+  if (!event.keyDown || event.virtualKey != kVirtualKeyV || event.flags != kCommandModifier)
+    return;
+  const auto found = pasteResponses.find(pid);
+  const PasteResponse response =
+      found == pasteResponses.end() ? PasteResponse::kInsertText : found->second;
+  if (response == PasteResponse::kIgnore)
+    return;
+  // The application reads the clipboard when it handles the key, not when it is posted.
+  later_(pasteDelay, [this, pid, response] {
+    const auto node = accessibility.focusedNode(pid);
+    if (!node || pasteboard.contents().empty())
+      return;
+    std::optional<Bytes> text;
+    for (const auto& entry : pasteboard.contents().front()) {
+      if (entry.type == pasteboard.types().plainText)
+        text = entry.bytes;
+    }
+    if (!text)
+      return;
+    if (response == PasteResponse::kInsertSingleLine) {
+      for (std::size_t at = 0; (at = text->find("\r\n", at)) != std::string::npos;) {
+        text->replace(at, 2, " ");
+      }
+      for (char& c : *text) {
+        if (c == '\r' || c == '\n')
+          c = ' ';
+      }
+    }
+    accessibility.insertText(*node, *text);
+  });
+}
+
+SimWorld::SimWorld()
+    : sim(
+          loop, [this](std::function<void()> work) { loop.deliverAsSource(std::move(work)); },
+          [this](double seconds, std::function<void()> work) {
+            loop.after(seconds, std::move(work));
+          }) {}
+
+}  // namespace caretlink::sim

@@ -1,0 +1,194 @@
+#include "caretlink/tracking/inspection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/utf16.h"
+#include "common/uuid.h"
+
+namespace caretlink {
+namespace {
+
+// The one browser whose accessibility tree is built lazily: reading its application role
+// first makes it build the tree, so the focused element becomes readable.
+constexpr std::string_view kLazyTreeBrowser = "com.google.Chrome";
+
+std::int64_t utf16Size(const std::string& text) {
+  return static_cast<std::int64_t>(common::utf16Length(text));
+}
+
+}  // namespace
+
+std::optional<Element> focused(Context& context, Pid pid) {
+  Accessibility& ax = context.platform.accessibility;
+  const Element application = ax.applicationElement(pid);
+  ax.setMessagingTimeout(application, kApplicationMessagingTimeout);
+  const auto frontmost = context.platform.workspace.frontmostApplication();
+  if (frontmost && frontmost->pid == pid) {
+    const auto running = context.platform.workspace.runningApplication(pid);
+    if (running && running->bundleIdentifier == kLazyTreeBrowser) {
+      (void)ax.copyAttributeValue(application, "AXRole");
+    }
+  }
+  const auto value = ax.copyAttributeValue(application, "AXFocusedUIElement");
+  const Element* element = value ? value->as<Element>() : nullptr;
+  if (element == nullptr || !*element)
+    return std::nullopt;
+  ax.setMessagingTimeout(*element, kElementMessagingTimeout);
+  return *element;
+}
+
+std::optional<AXValue> attr(Context& context, const Element& element, std::string_view name) {
+  return context.platform.accessibility.copyAttributeValue(element, name);
+}
+
+std::optional<std::string> stringAttr(Context& context, const Element& element,
+                                      std::string_view name) {
+  const auto value = attr(context, element, name);
+  const auto* text = value ? value->as<std::string>() : nullptr;
+  if (text == nullptr)
+    return std::nullopt;
+  return *text;
+}
+
+std::optional<bool> boolAttr(Context& context, const Element& element, std::string_view name) {
+  const auto value = attr(context, element, name);
+  const auto* flag = value ? value->as<bool>() : nullptr;
+  if (flag == nullptr)
+    return std::nullopt;
+  return *flag;
+}
+
+bool isSettable(Context& context, const Element& element, std::string_view name) {
+  return context.platform.accessibility.isAttributeSettable(element, name) == true;
+}
+
+std::optional<TextRange> range(Context& context, const Element& element) {
+  const auto value = attr(context, element, "AXSelectedTextRange");
+  const auto* rangeValue = value ? value->as<AXRangeValue>() : nullptr;
+  if (rangeValue == nullptr)
+    return std::nullopt;
+  const TextRange selection = rangeValue->range;
+  if (selection.location < 0 || selection.length < 0)
+    return std::nullopt;
+  if (selection.length > context.state.maxText)
+    return std::nullopt;
+  return selection;
+}
+
+std::optional<std::string> selected(Context& context, const Element& element, TextRange selection) {
+  if (selection.length == 0)
+    return std::string();
+  auto text = stringAttr(context, element, "AXSelectedText");
+  if (!text)
+    return std::nullopt;
+  const std::int64_t units = utf16Size(*text);
+  if (units > context.state.maxText || units != selection.length)
+    return std::nullopt;
+  return text;
+}
+
+bool isSafe(Context& context, const Element& element) {
+  if (stringAttr(context, element, "AXSubrole") == "AXSecureTextField")
+    return false;
+  if (boolAttr(context, element, "AXProtectedContent") == true)
+    return false;
+  if (const auto enabled = boolAttr(context, element, "AXEnabled"))
+    return *enabled;
+  return true;
+}
+
+bool allowsManualPaste(Context& context, const std::optional<Element>& element) {
+  if (!element)
+    return true;
+  if (!isSafe(context, *element))
+    return false;
+  if (const auto readOnly = boolAttr(context, *element, "AXReadOnly"))
+    return !*readOnly;
+  return true;
+}
+
+bool isCompatibleTextInput(Context& context, const Element& element) {
+  if (!isSafe(context, element))
+    return false;
+  if (boolAttr(context, element, "AXReadOnly") == true)
+    return false;
+  if (!attr(context, element, "AXSelectedTextMarkerRange"))
+    return false;
+  if (const auto editable = boolAttr(context, element, "AXEditable"))
+    return *editable;
+  const auto role = stringAttr(context, element, "AXRole");
+  if (!role)
+    return false;
+  if (*role == "AXTextField" || *role == "AXTextArea") {
+    return isSettable(context, element, "AXValue");
+  }
+  if (*role == "AXButton" || *role == "AXGroup") {
+    const auto classes = attr(context, element, "AXDOMClassList");
+    const auto* list = classes ? classes->as<AXArray>() : nullptr;
+    if (list == nullptr)
+      return false;
+    const bool allStrings = std::all_of(list->begin(), list->end(), [](const AXValue& v) {
+      return v.as<std::string>() != nullptr;
+    });
+    return allStrings && std::any_of(list->begin(), list->end(), [](const AXValue& v) {
+             return *v.as<std::string>() == "cursor-text";
+           });
+  }
+  return false;
+}
+
+std::string identifyInput(Context& context, const Element& element, Pid pid) {
+  State& state = context.state;
+  if (pid == state.inputPid && state.inputElement &&
+      context.platform.accessibility.isEqual(state.inputElement, element)) {
+    return state.inputId;
+  }
+  state.inputElement = element;
+  state.inputPid = pid;
+  state.inputId = common::makeUuid();
+  return state.inputId;
+}
+
+std::optional<std::string> stringInRange(Context& context, const Element& element,
+                                         TextRange wanted) {
+  const auto text = context.platform.accessibility.copyParameterizedAttributeValue(
+      element, "AXStringForRange", AXValue{AXRangeValue{wanted}});
+  if (const auto* string = text ? text->as<std::string>() : nullptr)
+    return *string;
+
+  const auto role = stringAttr(context, element, "AXRole");
+  if (!isSafe(context, element))
+    return std::nullopt;
+  if (!role || (*role != "AXTextArea" && *role != "AXTextField"))
+    return std::nullopt;
+  const auto value = stringAttr(context, element, "AXValue");
+  if (!value)
+    return std::nullopt;
+  if (wanted.location < 0 || wanted.length < 0)
+    return std::nullopt;
+  const std::u16string units = common::toUtf16(*value);
+  const auto size = static_cast<std::int64_t>(units.size());
+  // Written so that a huge location or length cannot overflow the sum.
+  if (wanted.location > size || wanted.length > size - wanted.location)
+    return std::nullopt;
+  return common::fromUtf16(std::u16string_view(units).substr(wanted.location, wanted.length));
+}
+
+std::optional<std::int64_t> characterCount(Context& context, const Element& element) {
+  const auto value = attr(context, element, "AXNumberOfCharacters");
+  if (!value)
+    return std::nullopt;
+  if (const auto* integer = value->as<std::int64_t>())
+    return *integer;
+  if (const auto* real = value->as<double>()) {
+    // A fractional count is read as its integer part; one out of range says nothing.
+    if (!std::isfinite(*real) || std::fabs(*real) > 9.0e18) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(*real);
+  }
+  return std::nullopt;
+}
+
+}  // namespace caretlink

@@ -1,0 +1,49 @@
+// What the program asks about an accessibility element: focus, selection, text, safety,
+// editability, and the identity of the input the user is working in. Every accessibility
+// failure is an absent value or false, never an error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "caretlink/core/context.h"
+
+namespace caretlink {
+
+constexpr float kApplicationMessagingTimeout = 0.5f;
+constexpr float kElementMessagingTimeout = 0.3f;
+
+// The focused element of the process, with the element timeout set on it.
+std::optional<Element> focused(Context& context, Pid pid);
+
+std::optional<AXValue> attr(Context& context, const Element& element, std::string_view name);
+// Typed reads: absent when unreadable or of another type.
+std::optional<std::string> stringAttr(Context& context, const Element& element,
+                                      std::string_view name);
+std::optional<bool> boolAttr(Context& context, const Element& element, std::string_view name);
+// True only when the question succeeded and the answer is yes.
+bool isSettable(Context& context, const Element& element, std::string_view name);
+
+// The selected range, when valid and not longer than the text limit.
+std::optional<TextRange> range(Context& context, const Element& element);
+// The selected text, checked against the range's length.
+std::optional<std::string> selected(Context& context, const Element& element, TextRange range);
+inline bool sameRange(TextRange a, TextRange b) {
+  return a == b;
+}
+
+// Not a secure text field, not protected content, not disabled.
+bool isSafe(Context& context, const Element& element);
+// Whether the user may paste into it by hand (no element: yes).
+bool allowsManualPaste(Context& context, const std::optional<Element>& element);
+// A rich or web text input that accepts a paste.
+bool isCompatibleTextInput(Context& context, const Element& element);
+// The identifier of this input; stable while it stays the last identified input.
+std::string identifyInput(Context& context, const Element& element, Pid pid);
+
+// The element's text in the range (UTF-16 units), through the text interface or its value.
+std::optional<std::string> stringInRange(Context& context, const Element& element, TextRange range);
+std::optional<std::int64_t> characterCount(Context& context, const Element& element);
+
+}  // namespace caretlink

@@ -1,0 +1,149 @@
+#include "caretlink/tracking/observe.h"
+
+#include "caretlink/core/replies.h"
+#include "caretlink/tracking/focus_watch.h"
+#include "caretlink/tracking/inspection.h"
+#include "common/uuid.h"
+
+namespace caretlink {
+namespace {
+
+constexpr const char* kUnnamedApplication = "应用";
+
+bool allowed(const State& state, Pid pid) {
+  return !state.allowedPids || state.allowedPids->count(pid) > 0;
+}
+
+// Editable for the focused-input report: "AXEditable" decides when readable, else whether
+// "AXValue" can be set.
+bool editableForReport(Context& context, const Element& element) {
+  if (const auto editable = boolAttr(context, element, "AXEditable"))
+    return *editable;
+  return isSettable(context, element, "AXValue");
+}
+
+void addReports(Context& context, Json& reply, Pid pid) {
+  const auto& target = context.state.target;
+  if (!target)
+    return;
+  const bool fresh = isFresh(*target, context.now(), context.state.ttl);
+  if (target->pid == pid && target->range.length == 0 && fresh &&
+      isSafe(context, target->element)) {
+    if (editableForReport(context, target->element)) {
+      reply["focusedInput"] = Json{{"id", identifyInput(context, target->element, pid)},
+                                   {"pid", pid},
+                                   {"appName", target->appName}};
+    } else if (isCompatibleTextInput(context, target->element)) {
+      reply["compatibleInputId"] = identifyInput(context, target->element, pid);
+    }
+  }
+  // The report may have identified inputs but never changes the target itself.
+  const auto& current = context.state.target;
+  if (current && !current->text.empty() && isFresh(*current, context.now(), context.state.ttl)) {
+    reply["selection"] = Json{{"token", current->token},
+                              {"text", current->text},
+                              {"pid", current->pid},
+                              {"appName", current->appName},
+                              {"observedAt", current->created * 1000.0}};
+  }
+}
+
+}  // namespace
+
+Json observe(Context& context) {
+  State& state = context.state;
+  Platform& platform = context.platform;
+
+  if (!state.configured || !platform.accessibility.isProcessTrusted()) {
+    state.target.reset();
+    return status(context, code::kPermissionDenied);
+  }
+  if (platform.keyboard.isSecureEventInputEnabled()) {
+    state.target.reset();
+    return status(context, code::kSecureInput);
+  }
+  const auto frontmost = platform.workspace.frontmostApplication();
+  if (!frontmost) {
+    state.target.reset();
+    return status(context);
+  }
+  const Pid pid = frontmost->pid;
+
+  Json reply;
+  if (pid == state.hostPid) {
+    if (state.target && !valid(context, *state.target))
+      state.target.reset();
+    reply = status(context);
+  } else {
+    if (!allowed(state, pid)) {
+      state.target.reset();
+      return status(context);
+    }
+    const auto element = focused(context, pid);
+    const bool manualPaste = allowsManualPaste(context, element);
+
+    std::optional<TextRange> selection;
+    std::optional<std::string> text;
+    if (element && isSafe(context, *element)) {
+      selection = range(context, *element);
+      if (selection)
+        text = selected(context, *element, *selection);
+    }
+    if (!text) {
+      state.target.reset();
+      reply = status(context, code::kUnsupportedTarget);
+      if (manualPaste)
+        reply["manualPastePid"] = pid;
+      if (element && isCompatibleTextInput(context, *element)) {
+        reply["compatibleInputId"] = identifyInput(context, *element, pid);
+      }
+      return reply;
+    }
+
+    const auto& target = state.target;
+    const bool same = target && target->pid == pid &&
+                      platform.accessibility.isEqual(target->element, *element) &&
+                      sameRange(target->range, *selection) && target->text == *text;
+    if (same && !isFresh(*target, context.now(), state.ttl)) {
+      // The stored target stays as it is, so the same unchanged selection keeps expiring.
+      reply = status(context, code::kTargetExpired);
+      if (manualPaste)
+        reply["manualPastePid"] = pid;
+      return reply;
+    }
+    if (!same) {
+      state.target =
+          Target{*element,     pid,   frontmost->localizedName.value_or(kUnnamedApplication),
+                 *selection,   *text, common::makeUuid(),
+                 context.now()};
+      watch(context, *state.target);
+    }
+    reply = status(context);
+    if (manualPaste)
+      reply["manualPastePid"] = pid;
+  }
+  addReports(context, reply, pid);
+  return reply;
+}
+
+bool valid(Context& context, const Target& target) {
+  const State& state = context.state;
+  if (!state.target || state.target->token != target.token)
+    return false;
+  if (!isFresh(target, context.now(), state.ttl))
+    return false;
+  if (!allowed(state, target.pid))
+    return false;
+  const auto element = focused(context, target.pid);
+  if (!element || !context.platform.accessibility.isEqual(*element, target.element))
+    return false;
+  if (!isSafe(context, *element))
+    return false;
+  const auto selection = range(context, *element);
+  if (!selection || !sameRange(*selection, target.range))
+    return false;
+  const auto text = selected(context, *element, *selection);
+  return text && *text == target.text;
+}
+
+}  // namespace caretlink

@@ -1,0 +1,18 @@
+// Capturing the target: the frontmost application's focused text element and its selection,
+// stamped with a fresh token; and revalidating a captured target later.
+#pragma once
+
+#include "caretlink/core/context.h"
+#include "common/json.h"
+
+namespace caretlink {
+
+// The status reply with the observation keys ("manualPastePid", "compatibleInputId",
+// "focusedInput", "selection").
+common::Json observe(Context& context);
+
+// Whether the target is still the current one and its element still holds exactly the
+// captured selection. Changes nothing.
+bool valid(Context& context, const Target& target);
+
+}  // namespace caretlink
