@@ -1,0 +1,151 @@
+#include "caretlink/delivery/system_paste.h"
+
+#include "caretlink/core/replies.h"
+#include "caretlink/delivery/clipboard_snapshot.h"
+#include "caretlink/tracking/observe.h"
+#include "common/uuid.h"
+
+namespace caretlink {
+
+namespace {
+
+bool isFrontmost(Context& context, Pid pid) {
+  const auto front = context.platform.workspace.frontmostApplication();
+  return front && front->pid == pid;
+}
+
+// The checks right before the clipboard is touched.
+bool stillBeforeWriting(Context& context, Pasteboard& pasteboard, std::int64_t startRevision,
+                        Pid pid, const Check& validTarget) {
+  return pasteboard.changeCount() == startRevision && validTarget() &&
+         !context.platform.keyboard.isSecureEventInputEnabled() && isFrontmost(context, pid) &&
+         !context.terminating();
+}
+
+// The checks right before the keystroke: the items must be on the clipboard exactly as this
+// transaction wrote them, marker included.
+bool stillBeforeKeystroke(Context& context, Pasteboard& pasteboard, std::int64_t writeRevision,
+                          const PasteboardSnapshot& written, Pid pid, const Check& validTarget) {
+  return validTarget() && !context.platform.keyboard.isSecureEventInputEnabled() &&
+         matchesClipboard(pasteboard, written, writeRevision) && isFrontmost(context, pid) &&
+         !context.terminating();
+}
+
+// Posts Command+V (key down, then key up) to the process. False when the events cannot be
+// created.
+bool postPasteKeystroke(Context& context, Pid pid) {
+  Keyboard& keyboard = context.platform.keyboard;
+  auto down = keyboard.createKeyboardEvent(kVirtualKeyV, true);
+  auto up = keyboard.createKeyboardEvent(kVirtualKeyV, false);
+  if (!down || !up)
+    return false;
+  // Only Command, whatever modifiers the user holds right now.
+  down->flags = kCommandModifier;
+  up->flags = kCommandModifier;
+  keyboard.postToPid(pid, *down);
+  keyboard.postToPid(pid, *up);
+  return true;
+}
+
+}  // namespace
+
+Json systemPaste(Context& context, Pid pid, const std::string& appName,
+                 const NewPasteboardItems& items, const Check& validTarget, const Check& verify) {
+  if (!context.state.allowClipboardFallback)
+    return fail(code::kClipboardFallbackDisabled);
+
+  Pasteboard& pasteboard = context.platform.pasteboard;
+  const std::int64_t startRevision = pasteboard.changeCount();
+  const auto saved =
+      snapshotItems(pasteboard.pasteboardItems().value_or(PasteboardItems{}), kSnapshotByteLimit)
+          .snapshot;
+  if (!saved)
+    return fail(code::kClipboardFailed);
+  if (!stillBeforeWriting(context, pasteboard, startRevision, pid, validTarget))
+    return fail(code::kTargetChanged);
+
+  const std::string operationId = common::makeUuid();
+  PasteboardSnapshot written;
+  for (const auto& item : items) {
+    item->setString(operationId, kOperationMarkerType);
+    auto copy = snapshotItems(PasteboardItems{item}).snapshot;
+    if (!copy)
+      return fail(code::kInvalidMedia);
+    written.push_back(std::move(copy->front()));
+  }
+  if (pasteboard.changeCount() != startRevision)
+    return fail(code::kClipboardChanged);
+
+  const std::int64_t writeRevision = pasteboard.clearContents();
+  // Another program wrote right after the clear: its content stays and nothing is restored.
+  if (pasteboard.changeCount() != writeRevision)
+    return fail(code::kClipboardChanged);
+
+  Json reply;
+  bool requireWritten = true;
+  if (!pasteboard.writeObjects(items)) {
+    reply = fail(code::kClipboardFailed);
+    requireWritten = false;
+  } else if (!stillBeforeKeystroke(context, pasteboard, writeRevision, written, pid, validTarget)) {
+    reply = fail(code::kTargetChanged);
+  } else if (!postPasteKeystroke(context, pid)) {
+    reply = fail(code::kWriteFailed);
+  } else {
+    if (verify) {
+      reply = waitFor(context, verify) ? delivered(appName, true) : fail(code::kVerifyFailed);
+    } else {
+      waitFor(context, [] { return false; });
+      reply = delivered(appName, false);
+    }
+    // Once a keystroke was sent the captured target is used up, whatever the outcome.
+    context.state.target.reset();
+  }
+
+  if (!restoreClipboard(pasteboard, *saved, writeRevision, written, requireWritten))
+    return fail(code::kClipboardRestoreFailed);
+  return reply;
+}
+
+bool waitFor(Context& context, const Check& condition) {
+  RunLoop& loop = context.platform.runLoop;
+  const double deadline = loop.uptime() + kWaitWindowSeconds;
+  if (context.terminating())
+    return false;
+  while (loop.uptime() < deadline) {
+    if (condition())
+      return true;
+    loop.runUntil(loop.uptime() + kWaitSliceSeconds);
+    if (context.terminating())
+      return false;
+  }
+  return false;
+}
+
+bool activateTarget(Context& context, const Target& target) {
+  Workspace& workspace = context.platform.workspace;
+  const auto front = workspace.frontmostApplication();
+  if (!front)
+    return false;
+  // Activation is attempted only while the host or the target itself is in front.
+  if (front->pid != context.state.hostPid && front->pid != target.pid)
+    return false;
+  if (!valid(context, target))
+    return false;
+  const auto application = workspace.runningApplication(target.pid);
+  if (!application || application->terminated)
+    return false;
+  if (front->pid != target.pid) {
+    workspace.activate(target.pid);
+    Accessibility& accessibility = context.platform.accessibility;
+    const Element element = accessibility.applicationElement(target.pid);
+    accessibility.setMessagingTimeout(element, kActivationMessagingTimeout);
+    accessibility.setAttributeValue(element, "AXFrontmost", AXValue{true});
+  }
+  if (!waitFor(context, [&] { return isFrontmost(context, target.pid); }))
+    return false;
+  if (context.platform.keyboard.isSecureEventInputEnabled())
+    return false;
+  return valid(context, target);
+}
+
+}  // namespace caretlink

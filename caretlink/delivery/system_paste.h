@@ -1,0 +1,45 @@
+// The paste transaction every delivery ends in: borrow the clipboard for one Command+V
+// keystroke posted to the target process, optionally confirm that the content landed, and
+// give the user's clipboard back. Also the bounded wait and the activation of the target that
+// the delivery commands share.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "caretlink/core/context.h"
+#include "caretlink/platform/pasteboard.h"
+#include "caretlink/tracking/target.h"
+#include "common/json.h"
+
+namespace caretlink {
+
+// Stored with a fresh operation id on every item a transaction writes, so that its content is
+// told apart from anything else, even identical text written by another program.
+inline constexpr const char* kOperationMarkerType = "com.tavlo.caretlink.operation";
+
+// Every wait: verification, the settling wait without verification, activation.
+constexpr double kWaitWindowSeconds = 1.5;
+// The run loop is served for this long between two polls.
+constexpr double kWaitSliceSeconds = 0.02;
+constexpr float kActivationMessagingTimeout = 0.3f;
+
+using Check = std::function<bool()>;
+
+// Pastes the items (never empty; the operation marker is added to each) into process `pid`.
+// `validTarget` is the caller's re-check of the target, asked before writing and before the
+// keystroke. `verify`, when not empty, is polled after the keystroke; without it the
+// transaction settles for the whole window. Returns the delivery reply or an error reply.
+common::Json systemPaste(Context& context, Pid pid, const std::string& appName,
+                         const NewPasteboardItems& items, const Check& validTarget,
+                         const Check& verify);
+
+// Polls the condition for up to the wait window, serving the run loop between polls. False
+// when the window ends, or termination is requested, without the condition holding.
+bool waitFor(Context& context, const Check& condition);
+
+// Brings the target's application to the front (when the host is in front) and returns
+// whether it is frontmost and the target still valid.
+bool activateTarget(Context& context, const Target& target);
+
+}  // namespace caretlink

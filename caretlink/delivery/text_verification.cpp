@@ -1,0 +1,86 @@
+#include "caretlink/delivery/text_verification.h"
+
+#include "caretlink/tracking/inspection.h"
+#include "common/utf16.h"
+
+namespace caretlink {
+
+namespace {
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+}
+
+// A text area the user has not typed into may still report one line feed; the application
+// then puts pasted text at its very start instead of after the line feed.
+bool hasPlaceholderNewline(Context& context, const Target& target,
+                           const std::optional<std::string>& role,
+                           std::optional<std::int64_t> countBefore) {
+  return role == "AXTextArea" && countBefore == 1 && target.range.length == 0 &&
+         (target.range.location == 0 || target.range.location == 1) &&
+         stringInRange(context, target.element, TextRange{0, 1}) == "\n";
+}
+
+struct Expectation {
+  std::int64_t location = 0;
+  std::optional<std::int64_t> count;
+};
+
+}  // namespace
+
+std::string singleLineForm(const std::string& text) {
+  std::string line = text;
+  replaceAll(line, "\r\n", "\n");
+  replaceAll(line, "\r", "\n");
+  replaceAll(line, "\n", " ");
+  return line;
+}
+
+TextVerification prepareTextVerification(Context& context, const Target& target,
+                                         const std::string& text) {
+  TextVerification verification{target, {text}, characterCount(context, target.element), false};
+  const auto role = stringAttr(context, target.element, "AXRole");
+  verification.placeholderNewline =
+      hasPlaceholderNewline(context, target, role, verification.countBeforePaste);
+  if (role == "AXTextField") {
+    std::string line = singleLineForm(text);
+    if (line != text)
+      verification.acceptableTexts.push_back(std::move(line));
+  }
+  return verification;
+}
+
+bool textArrived(Context& context, const TextVerification& verification) {
+  const Target& target = verification.target;
+  if (context.platform.keyboard.isSecureEventInputEnabled())
+    return false;
+  if (!isSafe(context, target.element))
+    return false;
+  for (const auto& text : verification.acceptableTexts) {
+    const auto length = static_cast<std::int64_t>(common::utf16Length(text));
+    std::vector<Expectation> expectations;
+    std::optional<std::int64_t> count;
+    if (verification.countBeforePaste)
+      count = *verification.countBeforePaste - target.range.length + length;
+    expectations.push_back({target.range.location, count});
+    if (verification.placeholderNewline && text != "\n")
+      expectations.push_back({0, length});
+
+    for (const auto& expected : expectations) {
+      const auto found =
+          stringInRange(context, target.element, TextRange{expected.location, length});
+      if (!found || *found != text)
+        continue;
+      if (expected.count) {
+        if (characterCount(context, target.element) == *expected.count)
+          return true;
+      } else if (range(context, target.element) == TextRange{expected.location + length, 0}) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace caretlink
