@@ -7,6 +7,7 @@
 #include "caretlink/bridge/handle.h"
 #include "caretlink/core/context.h"
 #include "caretlink/platform/sim/sim_platform.h"
+#include "caretlink/tracking/focus_watch.h"
 #include "common/json.h"
 
 namespace caretlink::testing {
@@ -20,7 +21,12 @@ struct TestWorld {
   std::atomic<int> termination{0};
   Context context{State{}, world.platform()};
 
-  TestWorld() { context.state.terminationRequested = &termination; }
+  TestWorld() {
+    context.state.terminationRequested = &termination;
+    // Registered at start-up by the request loop.
+    world.sim.workspace.setActivationHandler(
+        [this](std::optional<Pid> activated) { onAppActivated(context, activated); });
+  }
 
   sim::SimAccessibility& ax() { return world.sim.accessibility; }
   sim::SimPasteboard& pasteboard() { return world.sim.pasteboard; }
