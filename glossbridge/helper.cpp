@@ -4,6 +4,10 @@
 #include "glossbridge/pdf_context.h"
 #include "glossbridge/translation.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 namespace glossbridge {
 namespace {
 
@@ -35,8 +39,8 @@ void write(StandardStreams& streams, const Json& document) {
     streams.writeOutput(*bytes);
 }
 
-}  // namespace
-
+// The request decoded from its JSON bytes, or nothing when they do not form an `Input`: an
+// object whose "command" is a string and whose "text", when present and not null, is one.
 std::optional<Input> decodeInput(std::string_view bytes) {
   const std::optional<Json> document = common::parseJson(bytes);
   if (!document || !document->is_object())
@@ -52,6 +56,8 @@ std::optional<Input> decodeInput(std::string_view bytes) {
   }
   return input;
 }
+
+}  // namespace
 
 void Helper::emit(StandardStreams& streams, const Output& document) {
   Json json = {{"supported", document.supported}, {"available", document.available}};

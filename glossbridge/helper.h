@@ -5,10 +5,8 @@
 #include "glossbridge/documents.h"
 #include "glossbridge/platform/platform.h"
 
-#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace glossbridge {
 
@@ -17,7 +15,8 @@ inline constexpr std::size_t kMaxRequestBytes = 50000;
 
 struct Helper {
   // One run: chooses the mode from `arguments` (those after the program name), produces the
-  // one reply and writes it to standard output. Never throws; the process then exits with 0.
+  // one reply and writes it to standard output. Every outcome is a reply; the process then
+  // exits with status 0.
   static void main(Platform& platform, std::span<const std::string> arguments);
 
   // Writes the document as compact JSON, without a trailing newline, in one write. Writes
@@ -25,8 +24,5 @@ struct Helper {
   static void emit(StandardStreams& streams, const Output& document);
   static void emit(StandardStreams& streams, const PDFContextOutput& document);
 };
-
-// The request decoded from its JSON bytes, or nothing when they do not form an `Input`.
-std::optional<Input> decodeInput(std::string_view bytes);
 
 }  // namespace glossbridge
