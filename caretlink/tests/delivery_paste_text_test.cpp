@@ -143,8 +143,9 @@ TEST(PasteText, ChecksInOrder) {
     const sim::SimContents before = s.clipboard();
     EXPECT_EQ(s.paste(c.text, c.extra), c.expected) << c.name;
     EXPECT_EQ(bool(s.t.context.state.target), c.targetKept) << c.name;
-    if (c.expected["ok"] == false)
+    if (c.expected["ok"] == false) {
       EXPECT_EQ(s.clipboard(), before) << c.name;
+    }
   }
 }
 
@@ -161,9 +162,6 @@ TEST(PasteText, OneLineFieldAcceptsTheSpacedForm) {
   DeliveryScene s("AXTextField", "say: ", {5, 0});
   s.t.world.sim.pasteResponses[DeliveryScene::kEditor] = sim::PasteResponse::kInsertSingleLine;
   s.observe();
-  s.t.context.state.target =
-      Target{s.t.ax().handle(s.field), DeliveryScene::kEditor, "Editor", {5, 0}, "", "T",
-             s.t.loop().wallClock()};
   EXPECT_EQ(s.paste("a\r\nb\rc"), kVerified);
   EXPECT_EQ(s.fieldText(), "say: a b c");
 }
@@ -172,7 +170,6 @@ TEST(PasteText, OneLineFieldAcceptsTheSpacedForm) {
 struct Placeholder : ::testing::Test, DeliveryScene {
   Placeholder() : DeliveryScene("AXTextArea", "\n", {1, 0}) {
     t.world.sim.pasteResponses[kEditor] = sim::PasteResponse::kIgnore;
-    auto react = t.keyboard().onPosted;
     t.keyboard().onPosted = [this](Pid, const KeyEvent& event) {
       if (!event.keyDown)
         return;
