@@ -60,9 +60,6 @@ std::variant<Pack, PackProblem> Pack::open(const std::filesystem::path& path, St
       return PackProblem::damaged;  // lookups rely on strictly ascending keys
     previousKey = key;
   }
-  // Keys and values share one area; checking it whole covers every string at once.
-  if (!isValidUtf8(pack.stringAt(0, static_cast<std::uint32_t>(header.stringsSize))))
-    return PackProblem::damaged;
   return pack;
 }
 
@@ -77,24 +74,41 @@ std::string_view Pack::stringAt(std::uint32_t offset, std::uint32_t length) cons
   return viewOf(file_.bytes().subspan(header_.stringsOffset + offset, length));
 }
 
-std::optional<PhraseMatch> Pack::find(std::string_view phrase) const {
+std::string_view Pack::keyAt(std::uint32_t index) const {
+  const PackEntry entry = entryAt(index);
+  return stringAt(entry.keyOffset, entry.keyLength);
+}
+
+std::uint32_t Pack::lowerBound(std::string_view phrase) const {
   std::uint32_t low = 0;
   std::uint32_t high = header_.entryCount;
   while (low < high) {
     const std::uint32_t middle = low + (high - low) / 2;
-    const PackEntry entry = entryAt(middle);
-    const std::string_view key = stringAt(entry.keyOffset, entry.keyLength);
-    if (key < phrase) {
+    if (keyAt(middle) < phrase)
       low = middle + 1;
-    } else if (phrase < key) {
+    else
       high = middle;
-    } else {
-      std::string_view value = stringAt(entry.valueOffset, entry.valueLength);
-      value = value.substr(0, value.find(kCandidateSeparator));
-      return PhraseMatch{value, (entry.flags & kEntryIsVerb) != 0};
-    }
   }
-  return std::nullopt;
+  return low;
+}
+
+bool Pack::hasPhraseStartingWith(std::string_view prefix) const {
+  const std::uint32_t index = lowerBound(prefix);
+  return index < header_.entryCount && keyAt(index).starts_with(prefix);
+}
+
+std::optional<PhraseMatch> Pack::find(std::string_view phrase) const {
+  const std::uint32_t index = lowerBound(phrase);
+  if (index >= header_.entryCount || keyAt(index) != phrase)
+    return std::nullopt;
+  const PackEntry entry = entryAt(index);
+  std::string_view value = stringAt(entry.valueOffset, entry.valueLength);
+  value = value.substr(0, value.find(kCandidateSeparator));
+  // Checked here rather than at open: a few bytes per lookup instead of megabytes per start,
+  // and the translation never carries bytes that are not UTF-8.
+  if (!isValidUtf8(value))
+    return std::nullopt;
+  return PhraseMatch{value, (entry.flags & kEntryIsVerb) != 0};
 }
 
 }  // namespace glossbridge::lexicon

@@ -31,12 +31,17 @@ struct PhraseMatch {
 
 class Pack {
  public:
-  // Maps and checks the whole pack: header, sizes, checksum, every record's bounds, key order
-  // and the UTF-8 of every string. A pack that opens is safe to read without further checks.
+  // Maps and checks the whole pack: header, sizes, checksum, every record's bounds and the
+  // key order. A pack that opens is safe to read without further checks.
   static std::variant<Pack, PackProblem> open(const std::filesystem::path& path, Strategy strategy);
 
-  // The phrase exactly as stored (see pack_format.h for the key form), or absent.
+  // The phrase exactly as stored (see pack_format.h for the key form), or absent. A phrase
+  // whose rendering is not valid UTF-8 counts as absent.
   std::optional<PhraseMatch> find(std::string_view phrase) const;
+
+  // Whether any stored phrase begins with `prefix`; lets the translator skip phrase lookups
+  // for words that start no phrase.
+  bool hasPhraseStartingWith(std::string_view prefix) const;
 
   // Longest phrase, in words, that any key holds.
   std::uint32_t maxPhraseWords() const { return header_.maxPhraseWords; }
@@ -46,6 +51,9 @@ class Pack {
   Pack(MappedFile file, const PackHeader& header) : file_(std::move(file)), header_(header) {}
 
   PackEntry entryAt(std::uint32_t index) const;
+  std::string_view keyAt(std::uint32_t index) const;
+  // Index of the first key not less than `phrase`.
+  std::uint32_t lowerBound(std::string_view phrase) const;
   std::string_view stringAt(std::uint32_t offset, std::uint32_t length) const;
 
   MappedFile file_;

@@ -160,7 +160,8 @@ class TranslationRun {
       if (next && next->isVerb)
         return index + 1;
     }
-    for (std::size_t words = std::min(run.size(), kMaxPhraseWords); words >= 2; --words) {
+    const std::size_t longest = mayStartPhrase(index) ? std::min(run.size(), kMaxPhraseWords) : 1;
+    for (std::size_t words = longest; words >= 2; --words) {
       if (std::optional<std::string> phrase = lookUpPhrase(run, words)) {
         emit(std::move(*phrase), PieceKind::chinese);
         sentenceStart_ = false;
@@ -177,6 +178,19 @@ class TranslationRun {
       emit(std::move(rendering->chinese), PieceKind::chinese);
     sentenceStart_ = false;
     return index + 1;
+  }
+
+  // Whether the word, as written, folded or in a base form, begins any phrase of the pack.
+  bool mayStartPhrase(std::size_t index) const {
+    const std::string_view text = tokens_[index].text;
+    const std::string folded = normalized(text, true);
+    if (pack_.hasPhraseStartingWith(normalized(text, false) + ' ') ||
+        pack_.hasPhraseStartingWith(folded + ' '))
+      return true;
+    for (const std::string& lemma : lemmaCandidates(folded))
+      if (pack_.hasPhraseStartingWith(lemma + ' '))
+        return true;
+    return false;
   }
 
   // Indexes of the words that follow one another from `index` on, each separated from the

@@ -169,11 +169,6 @@ TEST(Pack, CraftedRecordsAreRefusedDespiteAValidChecksum) {
          putEntry(bytes, 0, entryOf(bytes, 1));
          putEntry(bytes, 1, first);
        }},
-      {"InvalidUtf8InAValue",
-       [&](std::string& bytes) {
-         const PackEntry entry = entryOf(bytes, 0);
-         bytes[header.stringsOffset + entry.valueOffset] = '\xFF';
-       }},
       {"EmptyBestRendering",
        [&](std::string& bytes) {
          const PackEntry entry = entryOf(bytes, 0);
@@ -193,6 +188,22 @@ TEST(Pack, CraftedRecordsAreRefusedDespiteAValidChecksum) {
     reseal(bytes);
     EXPECT_EQ(problemName(openBytes(directory, bytes, Strategy::standard)), "damaged") << c.name;
   }
+}
+
+TEST(Pack, RenderingThatIsNotUtf8IsNeverReturned) {
+  std::string bytes = everydayPackBytes();
+  const PackHeader header = headerOf(bytes);
+  std::size_t bookIndex = 0;
+  while (entryOf(bytes, bookIndex).keyLength != 4 ||
+         bytes.substr(header.stringsOffset + entryOf(bytes, bookIndex).keyOffset, 4) != "book")
+    ++bookIndex;
+  bytes[header.stringsOffset + entryOf(bytes, bookIndex).valueOffset] = '\xFF';
+  reseal(bytes);
+  const TemporaryDirectory directory;
+  auto opened = openBytes(directory, bytes, Strategy::standard);
+  ASSERT_EQ(problemName(opened), "installed");
+  EXPECT_FALSE(std::get<Pack>(opened).find("book"));
+  EXPECT_TRUE(std::get<Pack>(opened).find("city"));
 }
 
 }  // namespace
