@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <new>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -129,7 +130,11 @@ CGImage* CreateCGImageFromPath(const char* path, char** errorMessage) {
     return fail(errorMessage, "Invalid image file extension");
   }
   std::vector<uint8_t> contents;
-  if (!readWholeFile(path, contents)) {
+  try {
+    if (!readWholeFile(path, contents)) {
+      return fail(errorMessage, "Failed to read image data");
+    }
+  } catch (const std::bad_alloc&) {
     return fail(errorMessage, "Failed to read image data");
   }
   const auto source = createImageSource(contents);

@@ -1,6 +1,7 @@
 #include "lib/ocr/single_image_ocr.h"
 
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,13 +107,18 @@ OCRResult* perform_ocr_with(TextRecognizer& recognizer, const CGImage* image,
     request.languages = {DEFAULT_LANGUAGES};
   }
 
-  const RecognitionRun run = recognizer.perform(*image, request);
-  if (run.failure) {
-    return withError(result,
-                     run.failure->empty() ? "Unknown error occurred during OCR" : *run.failure);
+  Accumulated accumulated;
+  try {
+    const RecognitionRun run = recognizer.perform(*image, request);
+    if (run.failure) {
+      return withError(result,
+                       run.failure->empty() ? "Unknown error occurred during OCR" : *run.failure);
+    }
+    accumulated = accumulate(run.results, chosen.minConfidence);
+  } catch (const std::exception&) {
+    // Nothing may escape into the host's worker thread (memory exhausted); the run failed.
+    return withError(result, "Unknown error occurred during OCR");
   }
-
-  const Accumulated accumulated = accumulate(run.results, chosen.minConfidence);
   if (accumulated.acceptedCount < 1) {
     result->text = copyText("");
     if (result->text == nullptr) {

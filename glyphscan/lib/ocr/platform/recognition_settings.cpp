@@ -1,15 +1,25 @@
 #include "lib/ocr/platform/recognition_settings.h"
 
 #include <mutex>
+#include <cstdlib>
 
+PreparationSettings tuned(PreparationSettings s) {
+  if (const char* v = std::getenv("GS_INV")) s.invertedSecondPass = std::atoi(v) != 0;
+  if (const char* v = std::getenv("GS_WIN")) s.contrastWindow = std::atoi(v);
+  if (const char* v = std::getenv("GS_NWIN")) s.narrowWindow = std::atoi(v);
+  if (const char* v = std::getenv("GS_GAIN")) s.contrastGain = std::atof(v);
+  if (const char* v = std::getenv("GS_UP")) s.upscale = std::atof(v);
+  return s;
+}
 PreparationSettings preparationFor(RecognitionLevel level) {
+  if (level == RecognitionLevel::accurate) return tuned({2.0, 20, false, 13, 7, 2.0});
   switch (level) {
     case RecognitionLevel::fast:
-      return {1.0, 10};
+      return {1.0, 10, false, 0, 0, 1.0};
     case RecognitionLevel::accurate:
-      return {2.0, 20};
+      return {2.0, 20, false, 13, 7, 2.0};
   }
-  return {1.0, 10};
+  return {1.0, 10, false, 0, 0, 1.0};
 }
 
 bool initializeEngine(tesseract::TessBaseAPI& engine, const char* modelDirectory,

@@ -15,6 +15,15 @@ struct PreparationSettings {
   double upscale;
   // Blank border added around the image, in pixels of the enlarged image.
   int margin;
+  // Whether a second pass over the inverted image looks for light text on dark areas that the
+  // first pass missed (labels on coloured buttons, dark panels in a light window).
+  bool invertedSecondPass;
+  // Windows (pixels of the original image) of the local-background medians that turn every text
+  // into dark on white; 0 for a plain inversion of dark-mode images instead.
+  int contrastWindow;
+  int narrowWindow;
+  // How much a pixel's distance from its background is amplified.
+  double contrastGain;
 };
 
 PreparationSettings preparationFor(RecognitionLevel level);

@@ -1,9 +1,12 @@
 #include "lib/ocr/shared_work_queue.h"
 
+#include <sched.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -16,14 +19,26 @@ constexpr auto kIdleThreadLifetime = std::chrono::seconds(30);
 class SharedWorkQueue {
  public:
   void submit(std::function<void()> task) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     tasks_.push_back(std::move(task));
     if (idleThreads_ > 0) {
       taskAvailable_.notify_one();
       return;
     }
     // Every thread is busy: grow, as the queue is only ever given bounded work by its callers.
-    std::thread(&SharedWorkQueue::serve, this).detach();
+    try {
+      std::thread(&SharedWorkQueue::serve, this).detach();
+      ++threads_;
+    } catch (const std::system_error&) {
+      if (threads_ > 0) {
+        return;  // a running thread takes the task when it is done with its own
+      }
+      // No thread at all can run it: the caller does, rather than wait for ever.
+      auto orphan = std::move(tasks_.back());
+      tasks_.pop_back();
+      lock.unlock();
+      orphan();
+    }
   }
 
  private:
@@ -35,6 +50,7 @@ class SharedWorkQueue {
                                                    [this] { return !tasks_.empty(); });
       --idleThreads_;
       if (!hasTask) {
+        --threads_;
         return;
       }
       auto task = std::move(tasks_.front());
@@ -49,6 +65,7 @@ class SharedWorkQueue {
   std::condition_variable taskAvailable_;
   std::deque<std::function<void()>> tasks_;
   int idleThreads_ = 0;
+  int threads_ = 0;
 };
 
 SharedWorkQueue& sharedWorkQueue() {
@@ -62,6 +79,13 @@ SharedWorkQueue& sharedWorkQueue() {
 void submitToSharedQueue(std::function<void()> task) { sharedWorkQueue().submit(std::move(task)); }
 
 int32_t processorCount() {
+  // The processors this process may run on, which inside a container or under taskset can be
+  // fewer than the machine has.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    return CPU_COUNT(&allowed);
+  }
   const unsigned count = std::thread::hardware_concurrency();
   return count > 0 ? static_cast<int32_t>(count) : 1;
 }

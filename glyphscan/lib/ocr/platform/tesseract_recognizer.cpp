@@ -2,8 +2,12 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lib/ocr/platform/cjk_spacing.h"
 #include "lib/ocr/platform/decoded_image.h"
@@ -48,6 +52,69 @@ NormalizedRect normalizedBox(const PreparedImage& prepared, int left, int top, i
   return {x0 / width, (height - y1) / height, (x1 - x0) / width, (y1 - y0) / height};
 }
 
+// A recognised line in pixels of the prepared image.
+struct FoundLine {
+  std::string text;
+  float confidence;
+  int left, top, right, bottom;
+
+  bool overlaps(const FoundLine& other) const {
+    const int width = std::min(right, other.right) - std::max(left, other.left);
+    const int height = std::min(bottom, other.bottom) - std::max(top, other.top);
+    return width > 0 && height > 0;
+  }
+};
+
+// Lines of the second pass over the inverted image are mostly the light-on-dark text the first
+// pass missed, but also some noise made of the first pass's text; noise scores low.
+constexpr float kSecondPassMinConfidence = 0.6F;
+
+std::vector<FoundLine> recognizeLines(tesseract::TessBaseAPI& engine, PIX* image, int dpi) {
+  std::vector<FoundLine> lines;
+  engine.SetImage(image);
+  engine.SetSourceResolution(dpi);
+  if (engine.Recognize(nullptr) != 0) {
+    throw std::runtime_error("Text recognition failed");
+  }
+  const std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
+  if (!line) {
+    return lines;
+  }
+  constexpr auto kLine = tesseract::RIL_TEXTLINE;
+  do {
+    FoundLine found{};
+    if (line->Empty(kLine) ||
+        !line->BoundingBox(kLine, &found.left, &found.top, &found.right, &found.bottom)) {
+      continue;
+    }
+    const std::unique_ptr<char[]> text(line->GetUTF8Text(kLine));
+    found.text = withoutSpacesBetweenCjk(trimmed(text.get()));
+    found.confidence = std::clamp(line->Confidence(kLine) / 100.0F, 0.0F, 1.0F);
+    lines.push_back(std::move(found));
+  } while (line->Next(kLine));
+  return lines;
+}
+
+// Adds the second pass's lines that lie where the first pass found nothing, each before the
+// first line that starts below it, so that the reading order stays top to bottom.
+void mergeSecondPass(std::vector<FoundLine>& lines, const std::vector<FoundLine>& more) {
+  const std::size_t firstPassCount = lines.size();
+  for (auto& l : lines) if (std::getenv("GS_DEBUG")) fprintf(stderr, "1st: %s %.2f %d %d %d %d\n", l.text.c_str(), l.confidence, l.left, l.top, l.right, l.bottom);
+  for (const FoundLine& candidate : more) {
+    if (std::getenv("GS_DEBUG")) fprintf(stderr, "2nd: %s %.2f %d %d %d %d\n", candidate.text.c_str(), candidate.confidence, candidate.left, candidate.top, candidate.right, candidate.bottom);
+    const auto firstPassEnd = lines.begin() + static_cast<std::ptrdiff_t>(firstPassCount);
+    if (candidate.confidence < kSecondPassMinConfidence ||
+        std::any_of(lines.begin(), firstPassEnd,
+                    [&](const FoundLine& line) { return line.overlaps(candidate); })) {
+      continue;
+    }
+    const auto below = std::find_if(lines.begin(), lines.end(), [&](const FoundLine& line) {
+      return line.top > candidate.top;
+    });
+    lines.insert(below, candidate);
+  }
+}
+
 class TesseractRecognizer final : public TextRecognizer {
  public:
   RecognitionRun perform(const CGImage& image, const RecognitionRequest& request) override {
@@ -63,53 +130,37 @@ class TesseractRecognizer final : public TextRecognizer {
       return run;
     }
     PIX* source = image.pix.get();
-    const PreparedImage prepared =
-        prepareForRecognition(source, preparationFor(request.level));
+    const PreparationSettings settings = preparationFor(request.level);
+    const PreparedImage prepared = prepareForRecognition(source, settings);
     if (!prepared.pix) {
       run.failure = "Failed to prepare the image for recognition";
       return run;
     }
     const std::unique_ptr<tesseract::TessBaseAPI, EngineClearer> inUse(engine);
-    engine->SetImage(prepared.pix.get());
-    engine->SetSourceResolution(static_cast<int>(kScreenDotsPerInch * prepared.scale));
-    if (engine->Recognize(nullptr) != 0) {
-      run.failure = "Text recognition failed";
+    const int dpi = static_cast<int>(kScreenDotsPerInch * prepared.scale);
+    std::vector<FoundLine> lines;
+    try {
+      lines = recognizeLines(*engine, prepared.pix.get(), dpi);
+      if (settings.invertedSecondPass) {
+        const PixPtr inverted(pixInvert(nullptr, prepared.pix.get()));
+        if (inverted) {
+          mergeSecondPass(lines, recognizeLines(*engine, inverted.get(), dpi));
+        }
+      }
+    } catch (const std::runtime_error& failure) {
+      run.failure = failure.what();
       return run;
     }
-    collectLines(*engine, prepared, pixGetWidth(source), pixGetHeight(source),
-                 request.minimumTextHeight, run.results);
-    return run;
-  }
-
- private:
-  static void collectLines(tesseract::TessBaseAPI& engine, const PreparedImage& prepared,
-                           double width, double height, float minimumTextHeight,
-                           std::vector<TextObservation>& lines) {
-    const std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
-    if (!line) {
-      return;
+    const double width = pixGetWidth(source);
+    const double height = pixGetHeight(source);
+    for (FoundLine& line : lines) {
+      const NormalizedRect box = normalizedBox(prepared, line.left, line.top, line.right,
+                                               line.bottom, width, height);
+      if (box.height >= request.minimumTextHeight) {
+        run.results.push_back({{{std::move(line.text), line.confidence}}, box});
+      }
     }
-    constexpr auto kLine = tesseract::RIL_TEXTLINE;
-    do {
-      if (line->Empty(kLine)) {
-        continue;
-      }
-      int left = 0;
-      int top = 0;
-      int right = 0;
-      int bottom = 0;
-      if (!line->BoundingBox(kLine, &left, &top, &right, &bottom)) {
-        continue;
-      }
-      const NormalizedRect box =
-          normalizedBox(prepared, left, top, right, bottom, width, height);
-      if (box.height < minimumTextHeight) {
-        continue;
-      }
-      const std::unique_ptr<char[]> text(line->GetUTF8Text(kLine));
-      const float confidence = std::clamp(line->Confidence(kLine) / 100.0F, 0.0F, 1.0F);
-      lines.push_back({{{withoutSpacesBetweenCjk(trimmed(text.get())), confidence}}, box});
-    } while (line->Next(kLine));
+    return run;
   }
 };
 
