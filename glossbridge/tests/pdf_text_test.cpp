@@ -268,8 +268,20 @@ TEST_F(PdfText, DamagedDocumentsNeverCrashOrSpeak) {
     }
     inputs.push_back(damaged);
   }
-  inputs.push_back("%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 1 0 R >> endobj\n"
-                   "trailer << /Root 1 0 R >>\n%%EOF\n");  // a page tree that is its own parent
+  const std::string catalog = "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
+  const std::string trailer = "trailer << /Root 1 0 R >>\n%%EOF\n";
+  inputs.push_back("%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 1 0 R >> endobj\n" +
+                   trailer);  // the catalog is its own page tree
+  inputs.push_back(catalog + "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 2 >> endobj\n" +
+                   "3 0 obj << /Type /Pages /Kids [2 0 R] /Count 2 /Parent 2 0 R >> endobj\n" +
+                   trailer);  // a cycle in the page tree
+  inputs.push_back(catalog + "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 2147483647 >> endobj\n" +
+                   "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 9 9] >> endobj\n" +
+                   trailer);  // a page count far beyond the pages
+  inputs.push_back(catalog + "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n" +
+                   "3 0 obj << /Type /Page /Parent 2 0 R /Contents 4 0 R >> endobj\n" +
+                   "4 0 obj << /Length 99999999 >> stream\nBT (x) Tj ET\nendstream endobj\n" +
+                   trailer);  // a stream length past the end
   inputs.push_back("%PDF-1.4\n" + std::string(100000, '[') + "\n%%EOF\n");
   inputs.push_back("%PDF-1.4\nxref\n0 99999999\ntrailer << /Size 99999999 >>\nstartxref\n9\n%%EOF");
 
