@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -230,15 +232,53 @@ TEST(TranslationModeProcess, ClosedOutputStillExitsZero) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// The real program on Linux: the facility is there and the pair is supported, not installed.
-TEST(TranslationModeProcess, LinuxFacilityReportsPairNotInstalled) {
-  for (const std::string& request : {std::string(kStatusRequest), translateRequest("\"hi\""),
-                                    std::string(R"({"command":"translate"})")}) {
-    const ProcessResult run = runProcess({GLOSSBRIDGE_PATH}, withInput(request));
-    EXPECT_EQ(run.out, kNotInstalled) << request;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitStatus, 0);
+// The real program on Linux: the pair is installed when the language pack the build puts
+// beside the program loads and checks out.
+TEST(TranslationModeProcess, LinuxFacilityTranslatesWithTheBuiltPack) {
+  const ProcessResult status = runProcess({GLOSSBRIDGE_PATH}, withInput(kStatusRequest));
+  EXPECT_EQ(status.out, kInstalled);
+  const ProcessResult run =
+      runProcess({GLOSSBRIDGE_PATH}, withInput(translateRequest("\"  Thank you!\\n\"")));
+  EXPECT_EQ(run.out, R"({"available":true,"supported":true,"text":"  谢谢！\n"})");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
+// A copy of the program whose pack is missing, cut short or corrupt: the pair is supported
+// but not installed, for every request, and the program never fails.
+TEST(TranslationModeProcess, LinuxFacilityWithoutAUsablePackReportsNotInstalled) {
+  const std::filesystem::path built = GLOSSBRIDGE_PATH;
+  const std::optional<std::string> pack =
+      readFile((built.parent_path() / "share/glossbridge/en-zh-Hans.lexpack").string());
+  ASSERT_TRUE(pack) << "the build puts the language pack beside the program";
+  std::string corrupt = *pack;
+  corrupt[corrupt.size() / 2] ^= 0x20;
+  const std::pair<const char*, std::optional<std::string>> states[] = {
+      {"missing", std::nullopt},
+      {"truncated", pack->substr(0, pack->size() / 3)},
+      {"corrupt", corrupt},
+      {"empty", std::string()},
+  };
+  char pattern[] = "/tmp/glossbridge-pack-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  const std::filesystem::path program = directory / "glossbridge";
+  std::filesystem::copy_file(built, program);
+  std::filesystem::create_directories(directory / "share/glossbridge");
+  for (const auto& [state, bytes] : states) {
+    const std::filesystem::path packPath = directory / "share/glossbridge/en-zh-Hans.lexpack";
+    std::filesystem::remove(packPath);
+    if (bytes)
+      std::ofstream(packPath, std::ios::binary) << *bytes;
+    for (const std::string& request : {std::string(kStatusRequest), translateRequest("\"hi\""),
+                                       std::string(R"({"command":"translate"})")}) {
+      const ProcessResult run = runProcess({program.string()}, withInput(request));
+      EXPECT_EQ(run.out, kNotInstalled) << state << ": " << request;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.exitStatus, 0);
+    }
   }
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // The translation facility on Linux: an on-device English to Simplified Chinese language pack.
 //
 // This class is the one place that decides whether the pair is installed or only supported,
-// and the one place that translates. Until the on-device engine is plugged in here, the pair
-// "en" to "zh-Hans" is supported but not installed, every other pair is unsupported, and
-// translation fails (a session may only use installed languages).
+// and the one place that translates. The pair "en" to "zh-Hans" is installed when the language
+// pack beside the program (share/glossbridge/, see glossbridge/lexicon/) loads and checks out,
+// and supported but not installed when the pack is missing or damaged; every other pair is
+// unsupported. A session may only use installed languages, so translation fails without a
+// usable pack.
 #pragma once
 
+#include <optional>
+#include <variant>
+
+#include "glossbridge/lexicon/pack.h"
 #include "glossbridge/platform/translation_facility.h"
 
 namespace glossbridge {
@@ -13,13 +19,19 @@ namespace glossbridge {
 class LinuxTranslationFacility final : public TranslationFacility {
  public:
   // Linux always has the facility and its low-latency strategy; what the strategy means is
-  // the engine's choice.
+  // the engine's choice (glossbridge/lexicon/README.md).
   bool present() const override { return true; }
   bool offersLowLatency() const override { return true; }
 
   LanguageStatus status(Language source, Language target, Strategy strategy) override;
   std::optional<std::string> translate(Language source, Language target, Strategy strategy,
                                        std::string_view text) override;
+
+ private:
+  // The pack, opened by the first call of the run and kept for the rest of it.
+  const std::variant<lexicon::Pack, lexicon::PackProblem>& pack(Strategy strategy);
+
+  std::optional<std::variant<lexicon::Pack, lexicon::PackProblem>> pack_;
 };
 
 }  // namespace glossbridge
