@@ -1,6 +1,8 @@
 #include "lib/ocr/platform/recognition_settings.h"
 
 #include <mutex>
+#include <string>
+#include <vector>
 #include <cstdlib>
 
 PreparationSettings tuned(PreparationSettings s) {
@@ -31,10 +33,17 @@ bool initializeEngine(tesseract::TessBaseAPI& engine, const char* modelDirectory
     tesseract::TessBaseAPI probe;
     probe.SetVariable("debug_file", "/dev/null");
   });
-  if (engine.Init(modelDirectory, models.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+  if (std::getenv("GS_NODAWG") && level == RecognitionLevel::fast) {
+    for (const char* n : {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg", "load_unambig_dawg", "load_bigram_dawg"}) { names.push_back(n); values.push_back("0"); }
+  }
+  if (engine.Init(modelDirectory, models.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0) {
     return false;
   }
-  engine.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+  int psm = tesseract::PSM_SPARSE_TEXT;
+  if (const char* v = std::getenv(level == RecognitionLevel::fast ? "GS_PSM_FAST" : "GS_PSM")) psm = std::atoi(v);
+  engine.SetPageSegMode(static_cast<tesseract::PageSegMode>(psm));
   // Trying every low-confidence line again inverted pays off only when time goes to accuracy;
   // whole-image dark mode is inverted up front either way.
   engine.SetVariable("tessedit_do_invert", level == RecognitionLevel::accurate ? "1" : "0");

@@ -1,0 +1,136 @@
+'use strict';
+
+// Recognition of single images: known text, result shapes, failures of loading and recognition.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const glyphscan = require('..');
+const { render, decompressionBomb, tempPath } = require('../testing/fixtures');
+
+const KNOWN = 'Quarterly report 2024';
+
+function assertResultShape(result) {
+  assert.deepEqual(Object.keys(result), ['text', 'confidence', 'observations']);
+  assert.ok(result.confidence >= 0 && result.confidence <= 1);
+  for (const observation of result.observations) {
+    assert.deepEqual(Object.keys(observation),
+      ['text', 'confidence', 'x', 'y', 'width', 'height']);
+    for (const key of ['x', 'y', 'width', 'height']) {
+      assert.ok(observation[key] >= 0 && observation[key] <= 1, `${key} is a fraction`);
+    }
+  }
+}
+
+test('known text is recognised at both levels, from a file and from bytes', async () => {
+  const file = render('known.png', { text: KNOWN });
+  for (const recognitionLevel of [0, 1]) {
+    for (const result of [await glyphscan.recognize(file, { recognitionLevel }),
+      await glyphscan.recognizeBuffer(fs.readFileSync(file), { recognitionLevel })]) {
+      assertResultShape(result);
+      assert.equal(result.text, KNOWN);
+      assert.equal(result.observations.length, 1);
+      assert.equal(result.observations[0].text, KNOWN);
+      assert.equal(result.confidence, result.observations[0].confidence);
+      assert.ok(result.confidence > 0.8);
+    }
+  }
+});
+
+test('boxes are fractions of the image with the origin at the lower-left', async () => {
+  // The baseline of text without descenders is its lower edge: 80 of 400 pixels from the top.
+  const file = render('top.png', { text: 'Downloads', width: 400, height: 400, baseline: 80 });
+  const top = await glyphscan.recognize(file);
+  const [line] = top.observations;
+  assert.equal(line.text, 'Downloads');
+  assert.ok(Math.abs(line.y - 0.8) < 0.01, `lower edge ${line.y}`);
+  assert.ok(line.x > 0.02 && line.x < 0.06, `left edge ${line.x}`);
+  assert.ok(line.height > 0.04 && line.height < 0.12, `height ${line.height}`);
+});
+
+test('dark mode, muted grey and small interface text are read at the accurate level', async () => {
+  const cases = [
+    { name: 'dark.png', text: 'Sign in with your account', background: '#1e1e1e',
+      colour: '#e5e5e7', size: 13, height: 40, width: 300 },
+    { name: 'muted.png', text: 'Updated 3 minutes ago', colour: '#8e8e93', size: 12, height: 36,
+      width: 260 },
+    { name: 'button.png', text: 'Install Now', background: '#0a84ff', colour: 'white', size: 14,
+      height: 36, width: 140 },
+  ];
+  for (const { name, ...look } of cases) {
+    const result = await glyphscan.recognize(render(name, look));
+    assert.equal(result.text, look.text, name);
+  }
+});
+
+test('Chinese text is recognised with zh-Hans', async () => {
+  const text = '打开最近使用的文件';
+  const file = render('chinese.png', { text, font: 'Noto-Sans-CJK-SC', width: 420 });
+  const result = await glyphscan.recognize(file, { languages: 'zh-Hans' });
+  assert.equal(result.text, text);
+});
+
+test('no text and unreachable confidence give an empty text, not a failure', async () => {
+  const blank = render('blank.png', { text: ' ' });
+  assert.deepEqual(await glyphscan.recognize(blank),
+    { text: '', confidence: 0, observations: [] });
+  const file = render('strict.png', { text: KNOWN });
+  assert.deepEqual(await glyphscan.recognize(file, { minConfidence: 2 }),
+    { text: '', confidence: 0, observations: [] });
+});
+
+test('loading and recognition failures reject with their messages', async () => {
+  const good = render('good.png', { text: 'OK' });
+  const notAnImage = tempPath('notes.png');
+  fs.writeFileSync(notAnImage, 'plain text, not an image\n');
+  const wrongExtension = tempPath('picture.heic');
+  fs.copyFileSync(good, wrongExtension);
+  fs.mkdirSync(tempPath('folder.png'), { recursive: true });
+  const bytes = fs.readFileSync(good);
+
+  const cases = [
+    [glyphscan.recognize(tempPath('missing.png')), 'File does not exist'],
+    [glyphscan.recognize(tempPath('missing.heic')), 'File does not exist'],
+    [glyphscan.recognize(wrongExtension), 'Invalid image file extension'],
+    [glyphscan.recognize(tempPath('folder.png')), 'Failed to read image data'],
+    [glyphscan.recognize(notAnImage), 'Failed to create image source'],
+    [glyphscan.recognize(good, { languages: 'xx-Klingon' }),
+      'Unsupported recognition language "xx-Klingon"'],
+    [glyphscan.recognize(good, { languages: '' }), 'Unsupported recognition language ""'],
+    [glyphscan.recognizeBuffer(Buffer.alloc(0)), 'Invalid parameters'],
+    [glyphscan.recognizeBuffer(new Uint8Array(0)), 'Invalid parameters'],
+    [glyphscan.recognizeBuffer(Buffer.from('plain text, not an image')),
+      'Failed to create image source from buffer'],
+    [glyphscan.recognizeBuffer(bytes.subarray(0, 60)),
+      'Failed to create CGImage from buffer source'],
+    [glyphscan.recognizeBuffer(decompressionBomb(80000, 80000)),
+      'Failed to create CGImage from buffer source'],
+  ];
+  for (const [promise, message] of cases) {
+    await assert.rejects(promise, (error) => {
+      assert.equal(error.constructor, Error);
+      assert.equal(error.message, message);
+      return true;
+    });
+  }
+});
+
+test('every promise settles when many bad inputs run at once', async () => {
+  const good = fs.readFileSync(render('settle.png', { text: 'Cancel' }));
+  const inputs = [];
+  for (let cut = 8; cut < good.length; cut += Math.ceil(good.length / 25)) {
+    inputs.push(good.subarray(0, cut));
+  }
+  const flipped = Buffer.from(good);
+  for (let i = 40; i < flipped.length; i += 7) {
+    flipped[i] ^= 0x5a;
+  }
+  inputs.push(flipped, decompressionBomb(30000, 30000), Buffer.alloc(3));
+  const outcomes = await Promise.allSettled(inputs.map((b) => glyphscan.recognizeBuffer(b)));
+  assert.equal(outcomes.length, inputs.length);
+  for (const outcome of outcomes) {
+    if (outcome.status === 'rejected') {
+      assert.ok(outcome.reason instanceof Error);
+    }
+  }
+});
