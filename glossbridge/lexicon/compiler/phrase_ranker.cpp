@@ -19,6 +19,9 @@ constexpr double kMarkedPenalty = 4.0;
 constexpr double kMaxFrequencyScore = 4.5;
 constexpr double kNotAllHanziPenalty = 1.5;
 constexpr double kAbbreviationPenalty = 2.0;
+// Modern Chinese prefers two-character words; a lone character is often a bound or literary
+// form of one (报 for 报告).
+constexpr double kSingleCharacterPenalty = 0.5;
 constexpr double kCoreBonus = 1000.0;
 
 struct Candidate {
@@ -34,6 +37,11 @@ bool isAbbreviation(const DictionaryEntry& entry) {
     return sense.starts_with("abbr. for") || sense.starts_with("abbr. of") ||
            sense.starts_with("abbr. to");
   });
+}
+
+bool isSingleCharacter(const std::string& word) {
+  return !word.empty() && (static_cast<unsigned char>(word.front()) >> 4) >= 0xE &&
+         word.size() <= 4;
 }
 
 bool isProperNoun(const std::string& pinyin) {
@@ -128,7 +136,8 @@ PhraseTable buildPhraseTable(const std::vector<DictionaryEntry>& entries,
     const bool properNoun = isProperNoun(entry.pinyin);
     const double wordScore = frequencyScore(frequencies, entry.simplified) -
                              (allMultiByte(entry.simplified) ? 0.0 : kNotAllHanziPenalty) -
-                             (isAbbreviation(entry) ? kAbbreviationPenalty : 0.0);
+                             (isAbbreviation(entry) ? kAbbreviationPenalty : 0.0) -
+                             (isSingleCharacter(entry.simplified) ? kSingleCharacterPenalty : 0.0);
     for (std::size_t sense = 0; sense < entry.senses.size(); ++sense) {
       for (const CleanGloss& gloss : cleanSense(entry.senses[sense], properNoun)) {
         const double score = wordScore - kSensePenalty * double(std::min<std::size_t>(sense, 6)) -
