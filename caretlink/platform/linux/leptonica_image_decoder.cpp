@@ -20,6 +20,9 @@ constexpr double kMaxDecodedArea = 16'777'216.0 * 4;
 std::optional<ImageSize> LeptonicaImageDecoder::decode(std::string_view bytes) {
   if (bytes.empty())
     return std::nullopt;
+  // Leptonica reports every malformed image on standard error, and this program never writes
+  // there; the failure itself is still seen through the return values.
+  setMsgSeverity(L_SEVERITY_NONE);
   const auto* data = reinterpret_cast<const l_uint8*>(bytes.data());
   l_int32 width = 0, height = 0, bps = 0, spp = 0, iscmap = 0, format = 0;
   if (pixReadHeaderMem(data, bytes.size(), &format, &width, &height, &bps, &spp, &iscmap) != 0) {
