@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -124,9 +125,7 @@ std::optional<ProcessRun> runProgram(const std::filesystem::path& program,
   return run;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   std::map<std::string, std::string> options;
   bool show = false;
   for (int i = 1; i < argc; ++i) {
@@ -225,4 +224,14 @@ int main(int argc, char** argv) {
         translated ? "translated" : ("reply: " + reply.substr(0, 80)).c_str());
   }
   return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "glossbridge_lexicon_bench: %s\n", error.what());
+    return 1;
+  }
 }

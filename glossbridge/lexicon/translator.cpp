@@ -322,6 +322,18 @@ class TranslationRun {
   bool sentenceStart_ = true;
 };
 
+// Chinese is written without spaces; a line break stays, and a space stays where Latin text
+// that was kept meets other text, unless full-width punctuation (which has its own spacing)
+// is on either side.
+bool keepsGap(const Piece& before, const Piece& piece) {
+  if (piece.gapBefore.empty())
+    return false;
+  if (containsLineBreak(piece.gapBefore))
+    return true;
+  return before.kind != PieceKind::fullWidth && piece.kind != PieceKind::fullWidth &&
+         (before.kind == PieceKind::latin || piece.kind == PieceKind::latin);
+}
+
 }  // namespace
 
 std::string Translator::translate(std::string_view text) const {
@@ -332,15 +344,8 @@ std::string Translator::translate(std::string_view text) const {
   std::string body;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Piece& piece = pieces[i];
-    if (i > 0 && !piece.gapBefore.empty()) {
-      const PieceKind before = pieces[i - 1].kind;
-      if (containsLineBreak(piece.gapBefore)) {
-        body += piece.gapBefore;
-      } else if (before != PieceKind::fullWidth && piece.kind != PieceKind::fullWidth &&
-                 (before == PieceKind::latin || piece.kind == PieceKind::latin)) {
-        body += piece.gapBefore;
-      }
-    }
+    if (i > 0 && keepsGap(pieces[i - 1], piece))
+      body += piece.gapBefore;
     body += piece.text;
   }
   if (body.empty())

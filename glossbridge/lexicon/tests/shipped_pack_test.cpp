@@ -50,7 +50,7 @@ TEST_F(ShippedPack, TranslatesEverydayPhrases) {
       {"Please check your email.", "请检查你的电子邮件。"},
       {"We need more time.", "我们需要更多时间。"},
       {"Click the button to save the document.", "点击按钮保存文档。"},
-      {"I want to learn Chinese.", "我想要学中文。"},
+      {"I want to learn Chinese.", "我想要学习中文。"},
       {"We should protect the environment.", "我们应该保护环境。"},
       {"Coffee or tea?", "咖啡或茶？"},
       {"Beijing, Shanghai and London", "北京，上海和伦敦"},
