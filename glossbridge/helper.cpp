@@ -5,6 +5,7 @@
 #include "glossbridge/translation.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -20,14 +21,15 @@ constexpr std::size_t kReadChunkBytes = 65536;
 // never fails. Nothing when a read fails.
 std::optional<std::string> readRequest(StandardStreams& streams) {
   std::string request;
-  std::string chunk;
+  std::array<char, kReadChunkBytes> chunk;
   while (true) {
-    if (!streams.readInput(chunk, kReadChunkBytes))
+    const std::optional<std::size_t> got = streams.readInput(chunk);
+    if (!got)
       return std::nullopt;
-    if (chunk.empty())
+    if (*got == 0)
       return request;
     const std::size_t room = kMaxRequestBytes + 1 - request.size();
-    request.append(chunk, 0, std::min(room, chunk.size()));
+    request.append(chunk.data(), std::min(room, *got));
   }
 }
 

@@ -4,27 +4,39 @@
 #include "glossbridge/trim.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
 
 namespace glossbridge::PDFContext {
 namespace {
 
 enum class ReadEnd { complete, failed, tooLarge };
 
+// The input: room for the limit plus one chunk, allocated once and left uninitialised, so
+// that only the pages the bytes land on are ever touched and nothing is copied twice.
+struct InputBuffer {
+  std::unique_ptr<char[]> bytes{new char[kMaxInputBytes + kReadChunkBytes]};
+  std::size_t size = 0;
+
+  std::string_view view() const { return {bytes.get(), size}; }
+};
+
 // Gathers standard input in chunks, refusing it as soon as one more chunk would pass the
-// limit; the rest of the input then stays unread.
-ReadEnd readInput(StandardStreams& streams, std::string& buffer) {
-  // Reserved address space is not touched until bytes arrive, so a small input costs little,
-  // and the buffer never moves while it grows.
-  buffer.reserve(kMaxInputBytes);
-  std::string chunk;
+// limit; the rest of the input then stays unread. Each chunk lands just past the bytes kept
+// so far and counts only once it is accepted.
+ReadEnd readInput(StandardStreams& streams, InputBuffer& buffer) {
   while (true) {
-    if (!streams.readInput(chunk, kReadChunkBytes))
+    const std::optional<std::size_t> got =
+        streams.readInput(std::span<char>(buffer.bytes.get() + buffer.size, kReadChunkBytes));
+    if (!got)
       return ReadEnd::failed;
-    if (chunk.empty())
+    if (*got == 0)
       return ReadEnd::complete;
-    if (buffer.size() + chunk.size() > kMaxInputBytes)
+    if (buffer.size + *got > kMaxInputBytes)
       return ReadEnd::tooLarge;
-    buffer += chunk;
+    buffer.size += *got;
   }
 }
 
@@ -35,7 +47,7 @@ std::string pageHeading(int pageNumber) {
 }  // namespace
 
 PDFContextOutput read(StandardStreams& streams, PdfLibrary& library) {
-  std::string buffer;
+  InputBuffer buffer;
   switch (readInput(streams, buffer)) {
     case ReadEnd::complete:
       break;
@@ -45,7 +57,7 @@ PDFContextOutput read(StandardStreams& streams, PdfLibrary& library) {
       return PDFContextOutput::failure(kFileTooLarge);
   }
 
-  const std::unique_ptr<PdfDocument> document = library.open(buffer);
+  const std::unique_ptr<PdfDocument> document = library.open(buffer.view());
   if (!document)
     return PDFContextOutput::failure(kInvalidPdf);
   if (document->isEncrypted() || document->isLocked())

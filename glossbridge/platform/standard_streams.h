@@ -4,7 +4,8 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
+#include <optional>
+#include <span>
 #include <string_view>
 
 namespace glossbridge {
@@ -13,9 +14,9 @@ class StandardStreams {
  public:
   virtual ~StandardStreams() = default;
 
-  // Reads at most `maxBytes` bytes of standard input into `chunk`, replacing its contents.
-  // An empty chunk means end of input. Returns false when the read fails.
-  virtual bool readInput(std::string& chunk, std::size_t maxBytes) = 0;
+  // Reads at most `into.size()` bytes of standard input into `into`. Returns how many arrived
+  // (0 at end of input), or nothing when the read fails.
+  virtual std::optional<std::size_t> readInput(std::span<char> into) = 0;
 
   // Writes all of `bytes` to standard output in one write. A failure is not reported: the
   // program has nowhere else to tell it.

@@ -10,14 +10,14 @@ namespace {
 
 class PosixStandardStreams final : public StandardStreams {
  public:
-  bool readInput(std::string& chunk, std::size_t maxBytes) override {
-    chunk.resize(maxBytes);
+  std::optional<std::size_t> readInput(std::span<char> into) override {
     ssize_t got;
     do {
-      got = ::read(STDIN_FILENO, chunk.data(), maxBytes);
+      got = ::read(STDIN_FILENO, into.data(), into.size());
     } while (got < 0 && errno == EINTR);
-    chunk.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-    return got >= 0;
+    if (got < 0)
+      return std::nullopt;
+    return static_cast<std::size_t>(got);
   }
 
   void writeOutput(std::string_view bytes) override {
