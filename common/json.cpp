@@ -10,11 +10,4 @@ std::optional<std::string> toCompactJson(const Json& value) {
   }
 }
 
-std::optional<Json> parseJson(std::string_view text) {
-  Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded())
-    return std::nullopt;
-  return value;
-}
-
 }  // namespace common

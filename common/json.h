@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,13 @@ using Json = nlohmann::json;
 // valid UTF-8).
 std::optional<std::string> toCompactJson(const Json& value);
 
-// Parses a complete document; absent on any syntax error or trailing garbage.
+// Deeper documents are refused rather than risking the stack of whatever walks them later.
+constexpr std::size_t kMaxJsonDepth = 512;
+
+// Parses one complete document strictly (RFC 8259). Absent on any syntax error, invalid
+// UTF-8, a number beyond the range of a double, nesting deeper than kMaxJsonDepth, or
+// anything but white space after the document. Strings are scanned in bulk and moved into
+// the document, so a 16 MiB request line costs one copy of its text and a few milliseconds.
 std::optional<Json> parseJson(std::string_view text);
 
 }  // namespace common

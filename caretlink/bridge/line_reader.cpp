@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -54,6 +55,12 @@ std::optional<Line> LineReader::next() {
         line.tooLong = true;
         line.text = std::string();
       } else {
+        // Grow by a quarter rather than doubling: a 16 MiB line then holds about 20 MiB, not
+        // 32 MiB, while it waits to be parsed.
+        const std::size_t needed = line.text.size() + take;
+        if (needed > line.text.capacity()) {
+          line.text.reserve(std::max(needed, line.text.capacity() + line.text.capacity() / 4));
+        }
         line.text.append(begin, take);
       }
     }
