@@ -1,4 +1,5 @@
 // caretlink: the bridge between the host and other applications' text inputs.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,7 +9,22 @@
 #include "caretlink/bridge/request_loop.h"
 #include "caretlink/platform/linux/linux_platform.h"
 
+namespace {
+
+// The program never writes to standard error, and neither may the libraries it loads: image
+// decoders print warnings about damaged files, and desktop libraries print theirs.
+void silenceStandardError() {
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0)
+    return;
+  ::dup2(null, STDERR_FILENO);
+  ::close(null);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  silenceStandardError();
   auto desktop = caretlink::makeLinuxPlatform();
   if (argc == 2 && std::string_view(argv[1]) == "--watch-keyboard") {
     caretlink::runProbe(desktop->platform().keyboard, caretlink::systemProbeClock(),
