@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,8 +72,15 @@ std::string textOfUnits(const std::vector<SentencePair>& pairs, std::size_t unit
   return common::utf16Prefix(text, units);
 }
 
+double threadCpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 struct ProcessRun {
   double wallMs = 0;
+  double cpuMs = 0;  // user and system time of the child
   long peakKilobytes = 0;
   std::string out;
 };
@@ -122,6 +130,8 @@ std::optional<ProcessRun> runProgram(const std::filesystem::path& program,
   ::wait4(pid, &status, 0, &usage);
   run.wallMs = milliseconds(Clock::now() - start);
   run.peakKilobytes = usage.ru_maxrss;
+  run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+              double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
   return run;
 }
 
@@ -157,17 +167,23 @@ int run(int argc, char** argv) {
 
   for (const Strategy strategy : {Strategy::standard, Strategy::lowLatency}) {
     std::vector<double> loads;
+    std::vector<double> loadCpu;
     for (int i = 0; i < runs; ++i) {
       const Clock::time_point start = Clock::now();
+      const double cpuStart = threadCpuMs();
       const auto opened = Pack::open(packPath, strategy);
       loads.push_back(milliseconds(Clock::now() - start));
+      loadCpu.push_back(threadCpuMs() - cpuStart);
       if (!std::holds_alternative<Pack>(opened)) {
         std::fprintf(stderr, "the pack does not check out\n");
         return 1;
       }
     }
-    std::printf("pack load (map + full check), %s strategy: median %.2f ms over %d runs\n",
-                strategy == Strategy::standard ? "standard" : "low-latency", median(loads), runs);
+    std::printf(
+        "pack load (map + full check), %s strategy: median %.2f ms wall, %.2f ms CPU "
+        "over %d runs\n",
+        strategy == Strategy::standard ? "standard" : "low-latency", median(loads), median(loadCpu),
+        runs);
   }
 
   auto opened = Pack::open(packPath, Strategy::lowLatency);
@@ -175,14 +191,19 @@ int run(int argc, char** argv) {
   const Translator translator(pack);
   const std::string longText = textOfUnits(pairs, 6000);
   std::vector<double> translations;
+  std::vector<double> translationCpu;
   std::size_t outputBytes = 0;
   for (int i = 0; i < runs; ++i) {
     const Clock::time_point start = Clock::now();
+    const double cpuStart = threadCpuMs();
     outputBytes = translator.translate(longText).size();
     translations.push_back(milliseconds(Clock::now() - start));
+    translationCpu.push_back(threadCpuMs() - cpuStart);
   }
-  std::printf("translate 6000 UTF-16 units (%zu bytes in, %zu bytes out): median %.2f ms\n",
-              longText.size(), outputBytes, median(translations));
+  std::printf(
+      "translate 6000 UTF-16 units (%zu bytes in, %zu bytes out): median %.2f ms wall, "
+      "%.2f ms CPU\n",
+      longText.size(), outputBytes, median(translations), median(translationCpu));
 
   glossbridge::bench::ChrfScorer scorer;
   for (const SentencePair& pair : pairs) {
@@ -203,6 +224,7 @@ int run(int argc, char** argv) {
     const std::string request =
         *common::toCompactJson(common::Json{{"command", "translate"}, {"text", longText}});
     std::vector<double> walls;
+    std::vector<double> cpus;
     long peak = 0;
     std::string reply;
     for (int i = 0; i < runs; ++i) {
@@ -212,6 +234,7 @@ int run(int argc, char** argv) {
         return 1;
       }
       walls.push_back(run->wallMs);
+      cpus.push_back(run->cpuMs);
       peak = std::max(peak, run->peakKilobytes);
       reply = run->out;
     }

@@ -46,6 +46,8 @@ std::variant<Pack, PackProblem> Pack::open(const std::filesystem::path& path, St
     return PackProblem::damaged;
 
   Pack pack(std::move(*file), header);
+  pack.bucketStart_.assign(kBucketCount + 1, header.entryCount);
+  std::size_t nextBucket = 0;
   std::string_view previousKey;
   for (std::uint32_t index = 0; index < header.entryCount; ++index) {
     const PackEntry entry = pack.entryAt(index);
@@ -59,6 +61,8 @@ std::variant<Pack, PackProblem> Pack::open(const std::filesystem::path& path, St
     if (index > 0 && !(previousKey < key))
       return PackProblem::damaged;  // lookups rely on strictly ascending keys
     previousKey = key;
+    for (const std::size_t bucket = bucketOf(key); nextBucket <= bucket; ++nextBucket)
+      pack.bucketStart_[nextBucket] = index;
   }
   return pack;
 }
@@ -79,9 +83,18 @@ std::string_view Pack::keyAt(std::uint32_t index) const {
   return stringAt(entry.keyOffset, entry.keyLength);
 }
 
+std::size_t Pack::bucketOf(std::string_view key) {
+  const auto first = key.empty() ? 0u : static_cast<unsigned char>(key[0]);
+  const auto second = key.size() < 2 ? 0u : static_cast<unsigned char>(key[1]);
+  return (first << 8) | second;
+}
+
 std::uint32_t Pack::lowerBound(std::string_view phrase) const {
-  std::uint32_t low = 0;
-  std::uint32_t high = header_.entryCount;
+  // Keys in ascending byte order are in ascending bucket order too, so the answer lies within
+  // the phrase's bucket or at the start of the next one.
+  const std::size_t bucket = bucketOf(phrase);
+  std::uint32_t low = bucketStart_[bucket];
+  std::uint32_t high = bucketStart_[bucket + 1];
   while (low < high) {
     const std::uint32_t middle = low + (high - low) / 2;
     if (keyAt(middle) < phrase)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "glossbridge/lexicon/mapped_file.h"
 #include "glossbridge/lexicon/pack_format.h"
@@ -50,6 +51,10 @@ class Pack {
  private:
   Pack(MappedFile file, const PackHeader& header) : file_(std::move(file)), header_(header) {}
 
+  // Keys are grouped by their first two bytes; a lookup searches only its group.
+  static std::size_t bucketOf(std::string_view key);
+  static constexpr std::size_t kBucketCount = 65536;
+
   PackEntry entryAt(std::uint32_t index) const;
   std::string_view keyAt(std::uint32_t index) const;
   // Index of the first key not less than `phrase`.
@@ -58,6 +63,8 @@ class Pack {
 
   MappedFile file_;
   PackHeader header_;
+  // bucketStart_[b] is the index of the first key whose bucket is b or higher.
+  std::vector<std::uint32_t> bucketStart_;
 };
 
 }  // namespace glossbridge::lexicon

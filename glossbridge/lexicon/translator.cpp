@@ -110,7 +110,17 @@ Trimmed trimWhiteSpace(std::string_view text) {
 
 class TranslationRun {
  public:
-  TranslationRun(const Pack& pack, std::string_view body) : pack_(pack), tokens_(tokenize(body)) {}
+  TranslationRun(const Pack& pack, std::string_view body) : pack_(pack), tokens_(tokenize(body)) {
+    // Each word is tried in many phrases; its two normal forms are made once.
+    surface_.resize(tokens_.size());
+    folded_.resize(tokens_.size());
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (tokens_[i].kind != TokenKind::word)
+        continue;
+      surface_[i] = normalized(tokens_[i].text, false);
+      folded_[i] = normalized(tokens_[i].text, true);
+    }
+  }
 
   std::vector<Piece> run() {
     std::size_t index = 0;
@@ -150,7 +160,7 @@ class TranslationRun {
 
   std::size_t word(std::size_t index) {
     const std::vector<std::size_t> run = wordRun(index);
-    const std::string folded = normalized(tokens_[index].text, true);
+    const std::string& folded = folded_[index];
     if (run.size() > 1 && isArticle(folded))
       return index + 1;  // Chinese has no articles; the following word carries on
     if (run.size() > 1 && folded == "to") {
@@ -182,9 +192,8 @@ class TranslationRun {
 
   // Whether the word, as written, folded or in a base form, begins any phrase of the pack.
   bool mayStartPhrase(std::size_t index) const {
-    const std::string_view text = tokens_[index].text;
-    const std::string folded = normalized(text, true);
-    if (pack_.hasPhraseStartingWith(normalized(text, false) + ' ') ||
+    const std::string& folded = folded_[index];
+    if (pack_.hasPhraseStartingWith(surface_[index] + ' ') ||
         pack_.hasPhraseStartingWith(folded + ' '))
       return true;
     for (const std::string& lemma : lemmaCandidates(folded))
@@ -212,7 +221,7 @@ class TranslationRun {
     std::vector<std::string> surface;
     bool capitalsInside = false;
     for (std::size_t i = 0; i < words; ++i) {
-      surface.push_back(normalized(tokens_[run[i]].text, false));
+      surface.push_back(surface_[run[i]]);
       if (startsUpperCase(surface.back()) && surface.back() != "I" && (i > 0 || !sentenceStart_))
         capitalsInside = true;
     }
@@ -228,7 +237,7 @@ class TranslationRun {
       return std::nullopt;  // a name such as "New Lab Building" is not an ordinary phrase
     std::vector<std::string> folded;
     for (std::size_t i = 0; i < words; ++i)
-      folded.push_back(normalized(tokens_[run[i]].text, true));
+      folded.push_back(folded_[run[i]]);
     if (std::optional<PhraseMatch> match = pack_.find(join(folded)))
       return std::string(match->bestRendering);
     for (const std::size_t inflected : {words - 1, std::size_t{0}}) {
@@ -316,6 +325,8 @@ class TranslationRun {
 
   const Pack& pack_;
   std::vector<Token> tokens_;
+  std::vector<std::string> surface_;  // per word token: as written, valid UTF-8
+  std::vector<std::string> folded_;   // per word token: lower case, no accents
   std::vector<Piece> pieces_;
   std::string_view pendingGap_;
   QuoteState quotes_;
