@@ -82,7 +82,7 @@ async function runGlyphscan(files, parallel, level) {
     seconds,
     texts: results.map((r) => r.text),
     peakThreads,
-    cpuPerWall: (cpu.user + cpu.system) / 1e6 / seconds,
+    cpuSeconds: (cpu.user + cpu.system) / 1e6,
   };
 }
 
@@ -96,19 +96,23 @@ async function runTesseractJs(files, parallel) {
   }
   const recogniseAll = () => Promise.all(files.map((f) => scheduler.addJob('recognize', f)));
   await recogniseAll();  // warm, like glyphscan
+  const cpuBefore = process.cpuUsage();
   const start = process.hrtime.bigint();
   const results = await recogniseAll();
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  const cpu = process.cpuUsage(cpuBefore);
   await scheduler.terminate();
-  return { seconds, texts: results.map((r) => r.data.text) };
+  return { seconds, texts: results.map((r) => r.data.text),
+    cpuSeconds: (cpu.user + cpu.system) / 1e6 };
 }
 
 async function runCommandLine(files, parallel) {
   const texts = [];
   let peakKb = 0;
+  let cpuSeconds = 0;
   const start = process.hrtime.bigint();
   await pool(files.length, parallel, (i) => new Promise((resolve, reject) => {
-    const child = spawn('/usr/bin/time', ['-f', 'maxrss=%M', 'tesseract', files[i], 'stdout'],
+    const child = spawn('/usr/bin/time', ['-f', 'maxrss=%M cpu=%U+%S', 'tesseract', files[i], 'stdout'],
       { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     let err = '';
@@ -119,12 +123,14 @@ async function runCommandLine(files, parallel) {
       texts[i] = out;
       const match = /maxrss=(\d+)/.exec(err);
       peakKb = Math.max(peakKb, match ? Number(match[1]) : 0);
+      const cpu = /cpu=([\d.]+)\+([\d.]+)/.exec(err);
+      cpuSeconds += cpu ? Number(cpu[1]) + Number(cpu[2]) : 0;
       resolve();
     });
   }));
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
   // Processes run side by side, so that many of them are resident at once.
-  return { seconds, texts, peakMemoryKb: peakKb * parallel };
+  return { seconds, texts, peakMemoryKb: peakKb * parallel, cpuSeconds };
 }
 
 // Memory over many consecutive calls: resident size after a warm-up and at the end.
@@ -186,26 +192,31 @@ function main() {
   const modes = ['glyphscan-fast', 'glyphscan-accurate', 'tesseract-cli', 'tesseract.js']
     .filter((m) => !only || only.includes(m));
   console.log(`${images.length} images, parallelism ${parallel}, ${os.cpus().length} cores`);
-  console.log('contestant            images/s   CER      peak MB   notes');
+  console.log('contestant            images/s   CPU ms/image   CER      peak MB   notes');
   const rows = {};
   for (const mode of modes) {
     const outcome = measure(mode, parallel, count, memoryCalls);
     const row = {
       rate: images.length / outcome.seconds,
+      cpuPerImage: (1000 * outcome.cpuSeconds) / images.length,
       cer: characterErrorRate(images, outcome.texts),
       peakMb: outcome.peakMemoryKb / 1024,
     };
     rows[mode] = row;
     const notes = outcome.peakThreads
-      ? `threads ${outcome.peakThreads}, cpu/wall ${outcome.cpuPerWall.toFixed(2)}` : '';
-    console.log(`${mode.padEnd(20)} ${row.rate.toFixed(2).padStart(9)}  ${(100 * row.cer)
-      .toFixed(2).padStart(6)}%  ${row.peakMb.toFixed(0).padStart(7)}   ${notes}`);
+      ? `threads ${outcome.peakThreads}, cpu/wall ${(outcome.cpuSeconds / outcome.seconds)
+        .toFixed(2)}` : '';
+    console.log(`${mode.padEnd(20)} ${row.rate.toFixed(2).padStart(9)}  ${row.cpuPerImage
+      .toFixed(0).padStart(12)}  ${(100 * row.cer).toFixed(2).padStart(6)}%  ${row.peakMb
+      .toFixed(0).padStart(7)}   ${notes}`);
   }
-  const ratio = (a, b) => (rows[a] && rows[b] ? (rows[a].rate / rows[b].rate).toFixed(2) : '-');
+  const ratio = (a, b) => (rows[a] && rows[b]
+    ? `${(rows[a].rate / rows[b].rate).toFixed(2)}x by wall clock, ${(rows[b].cpuPerImage
+      / rows[a].cpuPerImage).toFixed(2)}x by CPU time` : '-');
   const cerRatio = (a, b) => (rows[a] && rows[b] && rows[b].cer > 0
     ? (rows[a].cer / rows[b].cer).toFixed(3) : '-');
-  console.log(`fast throughput vs tesseract.js: ${ratio('glyphscan-fast', 'tesseract.js')}x, ` +
-    `vs command line: ${ratio('glyphscan-fast', 'tesseract-cli')}x`);
+  console.log(`fast throughput vs tesseract.js: ${ratio('glyphscan-fast', 'tesseract.js')}`);
+  console.log(`fast throughput vs command line: ${ratio('glyphscan-fast', 'tesseract-cli')}`);
   console.log(`accurate CER vs command line: ${cerRatio('glyphscan-accurate', 'tesseract-cli')}, ` +
     `vs tesseract.js: ${cerRatio('glyphscan-accurate', 'tesseract.js')}`);
   if (!only || only.includes('memory')) {

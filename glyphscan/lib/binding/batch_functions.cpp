@@ -34,8 +34,7 @@ std::optional<uint32_t> arrayLength(napi_env env, napi_value value) {
 
 void ExecuteBatchOCR(napi_env /*env*/, void* data) {
   auto& job = *static_cast<BatchOCRJob*>(data);
-  job.result.reset(
-      perform_batch_ocr(job.imagePaths.data(), job.pathCount, &job.options.options));
+  job.result.reset(perform_batch_ocr(job.imagePaths.data(), job.pathCount, &job.options.options));
 }
 
 void ExecuteBatchBufferOCR(napi_env /*env*/, void* data) {
@@ -178,12 +177,10 @@ std::optional<CallFailure> startRecognizeBatchFromBuffer(napi_env env, napi_call
 }  // namespace
 
 napi_value RecognizeBatch(napi_env env, napi_callback_info info) {
-  return runCall(env,
-                 [&](napi_value* promise) { return startRecognizeBatch(env, info, promise); });
+  return runCall(env, [&](napi_value* promise) { return startRecognizeBatch(env, info, promise); });
 }
 
 napi_value RecognizeBatchFromBuffer(napi_env env, napi_callback_info info) {
-  return runCall(env, [&](napi_value* promise) {
-    return startRecognizeBatchFromBuffer(env, info, promise);
-  });
+  return runCall(
+      env, [&](napi_value* promise) { return startRecognizeBatchFromBuffer(env, info, promise); });
 }

@@ -31,8 +31,8 @@ std::optional<CallFailure> queueJob(napi_env env, std::unique_ptr<Job>& job,
                                     PendingPromise& promise, const char* workName,
                                     napi_async_execute_callback execute,
                                     napi_async_complete_callback complete) {
-  if (napi_create_async_work(env, nullptr, makeString(env, workName), execute, complete,
-                             job.get(), &job->work) != napi_ok) {
+  if (napi_create_async_work(env, nullptr, makeString(env, workName), execute, complete, job.get(),
+                             &job->work) != napi_ok) {
     return CallFailure{ErrorKind::error, "Failed to create async work"};
   }
   job->deferred = promise.release();

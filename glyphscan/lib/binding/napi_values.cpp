@@ -26,7 +26,9 @@ PendingPromise::~PendingPromise() {
   }
 }
 
-napi_deferred PendingPromise::release() { return std::exchange(deferred_, nullptr); }
+napi_deferred PendingPromise::release() {
+  return std::exchange(deferred_, nullptr);
+}
 
 uint8_t* allocateBytes(uint64_t size) {
   return static_cast<uint8_t*>(std::malloc(std::max<uint64_t>(size, 1)));

@@ -71,9 +71,9 @@ napi_value buildBatchResult(napi_env env, const OCRBatchResult& batch) {
   for (uint64_t i = 0; i < batch.count; ++i) {
     const OCRResult* slot = batch.results != nullptr ? batch.results[i] : nullptr;
     // An item's own error is not reported: a failed item has neither text nor observations.
-    napi_set_element(env, array, static_cast<uint32_t>(i),
-                     slot != nullptr ? buildRecognitionResult(env, *slot)
-                                     : buildEmptyRecognitionResult(env));
+    napi_set_element(
+        env, array, static_cast<uint32_t>(i),
+        slot != nullptr ? buildRecognitionResult(env, *slot) : buildEmptyRecognitionResult(env));
   }
   return array;
 }

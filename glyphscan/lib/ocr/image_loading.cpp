@@ -104,8 +104,8 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& contents) {
 
 bool isValidImageExtension(std::string_view extension) {
   // Built once, on first use; C++ guarantees a single initialisation under concurrent first use.
-  static const std::unordered_set<std::string> kAllowedExtensions{"jpg",  "jpeg", "png", "tiff",
-                                                                  "gif",  "bmp",  "webp"};
+  static const std::unordered_set<std::string> kAllowedExtensions{"jpg", "jpeg", "png", "tiff",
+                                                                  "gif", "bmp",  "webp"};
   std::string lowered(extension);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -140,12 +140,9 @@ OCRResult* perform_ocr_with(TextRecognizer& recognizer, const CGImage* image,
     if (result->observations != nullptr) {
       for (std::size_t i = 0; i < accumulated.pieces.size(); ++i) {
         const AcceptedPiece& piece = accumulated.pieces[i];
-        result->observations[i] = {copyText(piece.text),
-                                   static_cast<double>(piece.confidence),
-                                   piece.box.x,
-                                   piece.box.y,
-                                   piece.box.width,
-                                   piece.box.height};
+        result->observations[i] = {copyText(piece.text), static_cast<double>(piece.confidence),
+                                   piece.box.x,          piece.box.y,
+                                   piece.box.width,      piece.box.height};
       }
     }
   }

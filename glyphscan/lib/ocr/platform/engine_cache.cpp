@@ -57,7 +57,9 @@ class EngineCache {
 
 }  // namespace
 
-const char* modelDirectory() { return GLYPHSCAN_MODEL_DIRECTORY; }
+const char* modelDirectory() {
+  return GLYPHSCAN_MODEL_DIRECTORY;
+}
 
 tesseract::TessBaseAPI* engineForThisThread(const std::string& models, RecognitionLevel level) {
   thread_local EngineCache cache;

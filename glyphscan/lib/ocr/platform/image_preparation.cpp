@@ -72,7 +72,8 @@ PixPtr textContrast(PIX* grey, int wideWindow, int narrowWindow, double gain) {
 
 }  // namespace
 
-PreparedImage prepareForRecognition(PIX* source, const PreparationSettings& settings) {
+PreparedImage prepareForRecognition(PIX* source, const PreparationSettings& settings,
+                                    Polarity polarity) {
   PreparedImage prepared;
   const PixPtr opaque(pixRemoveAlpha(source));  // transparent areas over white
   if (!opaque) {
@@ -83,7 +84,7 @@ PreparedImage prepareForRecognition(PIX* source, const PreparationSettings& sett
     return prepared;
   }
   int background = 255;
-  if (settings.contrastWindow > 0) {
+  if (polarity == Polarity::localBackground) {
     grey = textContrast(grey.get(), settings.contrastWindow, settings.narrowWindow,
                         settings.contrastGain);
     if (!grey) {

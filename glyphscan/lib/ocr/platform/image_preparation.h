@@ -13,4 +13,13 @@ struct PreparedImage {
   int margin = 0;
 };
 
-PreparedImage prepareForRecognition(PIX* source, const PreparationSettings& settings);
+enum class Polarity {
+  // Dark-mode images inverted as a whole; everything else as it is.
+  wholeImage,
+  // Every pixel's distance from its local background, so that light text on dark areas
+  // (labels on coloured buttons, dark panels) also comes out dark on light.
+  localBackground,
+};
+
+PreparedImage prepareForRecognition(PIX* source, const PreparationSettings& settings,
+                                    Polarity polarity);

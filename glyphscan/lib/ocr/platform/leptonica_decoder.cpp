@@ -92,7 +92,9 @@ void silenceLeptonicaMessages() {
   std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
 }
 
-void CGImageRelease(CGImage* image) { delete image; }
+void CGImageRelease(CGImage* image) {
+  delete image;
+}
 
 std::unique_ptr<ImageSource> createImageSource(std::span<const uint8_t> bytes) {
   silenceLeptonicaMessages();

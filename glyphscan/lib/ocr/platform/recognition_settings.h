@@ -15,11 +15,10 @@ struct PreparationSettings {
   double upscale;
   // Blank border added around the image, in pixels of the enlarged image.
   int margin;
-  // Whether a second pass over the inverted image looks for light text on dark areas that the
-  // first pass missed (labels on coloured buttons, dark panels in a light window).
-  bool invertedSecondPass;
-  // Windows (pixels of the original image) of the local-background medians that turn every text
-  // into dark on white; 0 for a plain inversion of dark-mode images instead.
+  // Whether a second pass over the image prepared against its local background looks for light
+  // text on dark areas that the first pass missed (labels on coloured buttons, dark panels).
+  bool localBackgroundPass;
+  // Windows (pixels of the original image) of the local-background medians.
   int contrastWindow;
   int narrowWindow;
   // How much a pixel's distance from its background is amplified.

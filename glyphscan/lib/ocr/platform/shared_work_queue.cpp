@@ -46,8 +46,8 @@ class SharedWorkQueue {
     std::unique_lock lock(mutex_);
     for (;;) {
       ++idleThreads_;
-      const bool hasTask = taskAvailable_.wait_for(lock, kIdleThreadLifetime,
-                                                   [this] { return !tasks_.empty(); });
+      const bool hasTask =
+          taskAvailable_.wait_for(lock, kIdleThreadLifetime, [this] { return !tasks_.empty(); });
       --idleThreads_;
       if (!hasTask) {
         --threads_;
@@ -76,7 +76,9 @@ SharedWorkQueue& sharedWorkQueue() {
 
 }  // namespace
 
-void submitToSharedQueue(std::function<void()> task) { sharedWorkQueue().submit(std::move(task)); }
+void submitToSharedQueue(std::function<void()> task) {
+  sharedWorkQueue().submit(std::move(task));
+}
 
 int32_t processorCount() {
   // The processors this process may run on, which inside a container or under taskset can be

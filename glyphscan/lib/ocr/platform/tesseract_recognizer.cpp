@@ -2,7 +2,6 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -68,6 +67,7 @@ struct FoundLine {
 // Lines of the second pass over the inverted image are mostly the light-on-dark text the first
 // pass missed, but also some noise made of the first pass's text; noise scores low.
 constexpr float kSecondPassMinConfidence = 0.6F;
+constexpr float kReplacementMargin = 0.1F;
 
 std::vector<FoundLine> recognizeLines(tesseract::TessBaseAPI& engine, PIX* image, int dpi) {
   std::vector<FoundLine> lines;
@@ -95,23 +95,35 @@ std::vector<FoundLine> recognizeLines(tesseract::TessBaseAPI& engine, PIX* image
   return lines;
 }
 
-// Adds the second pass's lines that lie where the first pass found nothing, each before the
-// first line that starts below it, so that the reading order stays top to bottom.
-void mergeSecondPass(std::vector<FoundLine>& lines, const std::vector<FoundLine>& more) {
-  const std::size_t firstPassCount = lines.size();
-  for (auto& l : lines) if (std::getenv("GS_DEBUG")) fprintf(stderr, "1st: %s %.2f %d %d %d %d\n", l.text.c_str(), l.confidence, l.left, l.top, l.right, l.bottom);
-  for (const FoundLine& candidate : more) {
-    if (std::getenv("GS_DEBUG")) fprintf(stderr, "2nd: %s %.2f %d %d %d %d\n", candidate.text.c_str(), candidate.confidence, candidate.left, candidate.top, candidate.right, candidate.bottom);
-    const auto firstPassEnd = lines.begin() + static_cast<std::ptrdiff_t>(firstPassCount);
-    if (candidate.confidence < kSecondPassMinConfidence ||
-        std::any_of(lines.begin(), firstPassEnd,
-                    [&](const FoundLine& line) { return line.overlaps(candidate); })) {
+// Adds the second pass's lines where the first pass found nothing, each before the first line
+// that starts below it so that the reading order stays top to bottom; a second-pass line that
+// covers a single first-pass line replaces it when it is clearly more confident (the first pass
+// reads a coloured button as noise, the second as its label).
+void mergeSecondPass(std::vector<FoundLine>& lines, std::vector<FoundLine> more) {
+  std::vector<bool> replaced(lines.size(), false);
+  std::vector<FoundLine> additions;
+  for (FoundLine& candidate : more) {
+    if (candidate.confidence < kSecondPassMinConfidence || candidate.text.empty()) {
       continue;
     }
-    const auto below = std::find_if(lines.begin(), lines.end(), [&](const FoundLine& line) {
-      return line.top > candidate.top;
-    });
-    lines.insert(below, candidate);
+    std::vector<std::size_t> overlapping;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].overlaps(candidate)) {
+        overlapping.push_back(i);
+      }
+    }
+    if (overlapping.empty()) {
+      additions.push_back(std::move(candidate));
+    } else if (overlapping.size() == 1 && !replaced[overlapping.front()] &&
+               candidate.confidence > lines[overlapping.front()].confidence + kReplacementMargin) {
+      lines[overlapping.front()] = std::move(candidate);
+      replaced[overlapping.front()] = true;
+    }
+  }
+  for (FoundLine& addition : additions) {
+    const auto below = std::find_if(lines.begin(), lines.end(),
+                                    [&](const FoundLine& line) { return line.top > addition.top; });
+    lines.insert(below, std::move(addition));
   }
 }
 
@@ -131,7 +143,7 @@ class TesseractRecognizer final : public TextRecognizer {
     }
     PIX* source = image.pix.get();
     const PreparationSettings settings = preparationFor(request.level);
-    const PreparedImage prepared = prepareForRecognition(source, settings);
+    const PreparedImage prepared = prepareForRecognition(source, settings, Polarity::wholeImage);
     if (!prepared.pix) {
       run.failure = "Failed to prepare the image for recognition";
       return run;
@@ -141,10 +153,12 @@ class TesseractRecognizer final : public TextRecognizer {
     std::vector<FoundLine> lines;
     try {
       lines = recognizeLines(*engine, prepared.pix.get(), dpi);
-      if (settings.invertedSecondPass) {
-        const PixPtr inverted(pixInvert(nullptr, prepared.pix.get()));
-        if (inverted) {
-          mergeSecondPass(lines, recognizeLines(*engine, inverted.get(), dpi));
+      if (settings.localBackgroundPass) {
+        // Same size, scale and margin as the first image, so the boxes compare directly.
+        const PreparedImage contrasted =
+            prepareForRecognition(source, settings, Polarity::localBackground);
+        if (contrasted.pix) {
+          mergeSecondPass(lines, recognizeLines(*engine, contrasted.pix.get(), dpi));
         }
       }
     } catch (const std::runtime_error& failure) {
@@ -154,8 +168,8 @@ class TesseractRecognizer final : public TextRecognizer {
     const double width = pixGetWidth(source);
     const double height = pixGetHeight(source);
     for (FoundLine& line : lines) {
-      const NormalizedRect box = normalizedBox(prepared, line.left, line.top, line.right,
-                                               line.bottom, width, height);
+      const NormalizedRect box =
+          normalizedBox(prepared, line.left, line.top, line.right, line.bottom, width, height);
       if (box.height >= request.minimumTextHeight) {
         run.results.push_back({{{std::move(line.text), line.confidence}}, box});
       }

@@ -51,9 +51,8 @@ std::vector<uint8_t> pngDeclaring(uint32_t width, uint32_t height) {
 
 // A GIF declaring a 65535 x 65535 screen and frame, with a few bytes of image data.
 std::vector<uint8_t> gifBomb() {
-  return {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,
-          0x2C, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00,
-          0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+  return {'G',  'I',  'F',  '8',  '9',  'a',  0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x2C, 0x00,
+          0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 }
 
 struct LoadOutcome {
@@ -85,10 +84,10 @@ LoadOutcome loadBytes(const std::vector<uint8_t>& bytes) {
 class ImageLoadingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("glyphscan-loading-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                            ->random_seed()) +
-                  "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    directory_ =
+        fs::temp_directory_path() /
+        ("glyphscan-loading-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     fs::create_directories(directory_);
   }
   void TearDown() override { fs::remove_all(directory_); }
@@ -106,8 +105,8 @@ class ImageLoadingTest : public ::testing::Test {
 
 TEST_F(ImageLoadingTest, PathChecksRunInOrderWithTheirMessages) {
   const auto png = smallPng();
-  const std::vector<uint8_t> text{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g',
-                                  'e', ' ', 'a', 't', ' ', 'a', 'l', 'l', '\n'};
+  const std::vector<uint8_t> text{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a',
+                                  'g', 'e', ' ', 'a', 't', ' ', 'a', 'l', 'l', '\n'};
   fs::create_directories(directory_ / "folder.png");
   struct Case {
     std::string path;

@@ -9,9 +9,9 @@ namespace {
 
 TEST(LanguageModelsTest, CodesMapToTesseractModels) {
   const std::vector<std::pair<std::string, std::string>> cases{
-      {"en-US", "eng"},   {"en", "eng"},         {"EN_gb", "eng"},      {" de ", "deu"},
-      {"fr-CA", "fra"},   {"ja", "jpn"},         {"ko-KR", "kor"},      {"zh-Hans", "chi_sim"},
-      {"zh-CN", "chi_sim"}, {"zh", "chi_sim"},   {"zh-Hant", "chi_tra"}, {"zh-TW", "chi_tra"},
+      {"en-US", "eng"},          {"en", "eng"},     {"EN_gb", "eng"},       {" de ", "deu"},
+      {"fr-CA", "fra"},          {"ja", "jpn"},     {"ko-KR", "kor"},       {"zh-Hans", "chi_sim"},
+      {"zh-CN", "chi_sim"},      {"zh", "chi_sim"}, {"zh-Hant", "chi_tra"}, {"zh-TW", "chi_tra"},
       {"zh-Hant-HK", "chi_tra"},
   };
   for (const auto& [code, model] : cases) {
