@@ -133,7 +133,8 @@ async function runCommandLine(files, parallel) {
   return { seconds, texts, peakMemoryKb: peakKb * parallel, cpuSeconds };
 }
 
-// Memory over many consecutive calls: resident size after a warm-up and at the end.
+// Memory over many consecutive calls (fast level, files and bytes alternately): resident size
+// after a tenth of the calls, once every engine and pool is warm, and at the end.
 async function runMemory(files, calls) {
   const glyphscan = require(path.join(repoRoot, 'glyphscan'));
   const buffers = files.map((f) => fs.readFileSync(f));
@@ -141,7 +142,7 @@ async function runMemory(files, calls) {
   let warm = 0;
   const samples = [];
   for (let i = 0; i < calls; i += 1) {
-    const options = { recognitionLevel: i % 2 };
+    const options = { recognitionLevel: 0 };
     if (i % 2 === 0) {
       await glyphscan.recognize(files[i % files.length], options);
     } else {

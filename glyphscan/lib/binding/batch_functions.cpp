@@ -39,8 +39,12 @@ void ExecuteBatchOCR(napi_env /*env*/, void* data) {
 
 void ExecuteBatchBufferOCR(napi_env /*env*/, void* data) {
   auto& job = *static_cast<BatchBufferOCRJob*>(data);
-  job.result.reset(perform_batch_ocr_from_buffers(job.buffers.data(), job.bufferSizes.get(),
-                                                  job.bufferCount, &job.options.options));
+  try {
+    job.result.reset(perform_batch_ocr_from_buffers(job.buffers.data(), job.bufferSizes.get(),
+                                                    job.bufferCount, &job.options.options));
+  } catch (...) {  // nothing may escape into the host's worker thread
+    job.result.reset();
+  }
 }
 
 template <typename Job>

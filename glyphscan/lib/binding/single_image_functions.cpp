@@ -41,18 +41,28 @@ void recognizeInto(Job& job, CGImage* loaded, char* message, const char* fallbac
   }
 }
 
+// Nothing may escape into the host's worker thread; a job left with neither result nor error
+// rejects with "Unknown error occurred".
 void ExecuteOCR(napi_env /*env*/, void* data) {
   auto& job = *static_cast<OCRJob*>(data);
-  char* message = nullptr;
-  CGImage* image = CreateCGImageFromPath(job.imagePath.get(), &message);
-  recognizeInto(job, image, message, "Failed to create image from path");
+  try {
+    char* message = nullptr;
+    CGImage* image = CreateCGImageFromPath(job.imagePath.get(), &message);
+    recognizeInto(job, image, message, "Failed to create image from path");
+  } catch (...) {
+    job.result.reset();
+  }
 }
 
 void ExecuteBufferOCR(napi_env /*env*/, void* data) {
   auto& job = *static_cast<BufferOCRJob*>(data);
-  char* message = nullptr;
-  CGImage* image = CreateCGImageFromBuffer(job.imageData.get(), job.imageSize, &message);
-  recognizeInto(job, image, message, "Failed to create image from buffer");
+  try {
+    char* message = nullptr;
+    CGImage* image = CreateCGImageFromBuffer(job.imageData.get(), job.imageSize, &message);
+    recognizeInto(job, image, message, "Failed to create image from buffer");
+  } catch (...) {
+    job.result.reset();
+  }
 }
 
 // Settles the promise of a single-image job and releases the job with everything it owns.

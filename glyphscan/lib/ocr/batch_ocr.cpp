@@ -80,10 +80,10 @@ OCRBatchResult* runBatch(uint64_t count, bool inputPresent, const OCRBatchOption
   TaskGroup group;
   OCRResult** slots = batch->results;
   const OCROptions* itemOptions = &chosen.ocrOptions;
-  for (uint64_t i = 0; i < count; ++i) {
-    permits.acquire();
-    group.enter();
-    submitToSharedQueue([&, i] {
+  const auto recognizeItem = [&](uint64_t i) {
+    // Whatever happens, the permit and the group membership are given back: the run waits on
+    // both, and its stack holds them.
+    try {
       char* message = nullptr;
       const CGImagePtr image(load(i, &message));
       if (image) {
@@ -91,9 +91,20 @@ OCRBatchResult* runBatch(uint64_t count, bool inputPresent, const OCRBatchOption
       } else {
         slots[i] = failureRecord(message != nullptr ? message : copyText(loadFallbackMessage));
       }
-      permits.release();
-      group.leave();
-    });
+    } catch (...) {
+      // Memory ran out mid-item: the slot stays absent, which reads as a failed item.
+    }
+    permits.release();
+    group.leave();
+  };
+  for (uint64_t i = 0; i < count; ++i) {
+    permits.acquire();
+    group.enter();
+    try {
+      submitToSharedQueue([&recognizeItem, i] { recognizeItem(i); });
+    } catch (...) {
+      recognizeItem(i);  // the queue could not take it; the calling thread runs it instead
+    }
   }
   group.waitForAll();
   return batch;

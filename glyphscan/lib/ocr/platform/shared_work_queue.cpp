@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -25,7 +26,11 @@ class SharedWorkQueue {
       taskAvailable_.notify_one();
       return;
     }
-    // Every thread is busy: grow, as the queue is only ever given bounded work by its callers.
+    // Every thread is busy: grow, up to a bound that keeps a batch with a huge maxThreads from
+    // starting a thread (and loading a model) per item; beyond it tasks wait for a free thread.
+    if (threads_ >= maxThreads()) {
+      return;
+    }
     try {
       std::thread(&SharedWorkQueue::serve, this).detach();
       ++threads_;
@@ -59,6 +64,11 @@ class SharedWorkQueue {
       task();
       lock.lock();
     }
+  }
+
+  static int maxThreads() {
+    constexpr int kFewestThreads = 8;
+    return std::max(kFewestThreads, 4 * processorCount());
   }
 
   std::mutex mutex_;
