@@ -241,9 +241,10 @@ int run(int argc, char** argv) {
     const std::optional<common::Json> parsed = common::parseJson(reply);
     const bool translated = parsed && parsed->is_object() && parsed->contains("text");
     std::printf(
-        "whole \"translate\" run of %s, 6000 units: median %.2f ms wall, %.2f ms CPU, peak "
-        "memory %.1f MB (%s)\n",
-        options["--program"].c_str(), median(walls), median(cpus), double(peak) / 1024.0,
+        "whole \"translate\" run of %s, 6000 units: median %.2f ms wall (fastest %.2f ms), "
+        "%.2f ms CPU, peak memory %.1f MB (%s)\n",
+        options["--program"].c_str(), median(walls), *std::min_element(walls.begin(), walls.end()),
+        median(cpus), double(peak) / 1024.0,
         translated ? "translated" : ("reply: " + reply.substr(0, 80)).c_str());
   }
   return 0;
