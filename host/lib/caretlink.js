@@ -64,11 +64,12 @@ class CaretLink extends EventEmitter {
   constructor(options = {}) {
     super();
     requests.requireObject(options, 'CaretLink options');
-    this._path = checkExecutable(options.path === undefined ? caretlinkPath : options.path);
     this._args = checkArgs(options.args);
     this._timeoutMs = positiveNumber(options.timeoutMs, 'timeoutMs', DEFAULTS.timeoutMs);
     this._maxRestarts = nonNegativeInteger(options.maxRestarts, 'maxRestarts', DEFAULTS.maxRestarts);
     this._restartWindowMs = positiveNumber(options.restartWindowMs, 'restartWindowMs', DEFAULTS.restartWindowMs);
+    // Last, so that a wrong type is reported as such even where no program is built.
+    this._path = checkExecutable(options.path === undefined ? caretlinkPath : options.path);
     this._nextId = 1;
     this._pending = new Map();
     this._restartTimes = [];

@@ -2,7 +2,8 @@
 'use strict';
 
 // Stands in for caretlink where the real bridge cannot misbehave on demand. Every answered
-// request gets {"echo": <the request>, "bytes": <its line length>} as its result. Arguments
+// request gets {"echo": <the request>, "bytes": <its line length>} as its result, with strings
+// over 100 characters echoed as their length only, to keep replies to huge lines small. Arguments
 // choose the misbehaviour:
 //   reverse=N         hold requests until N have arrived, then answer them last first
 //   silent=COMMAND    never answer that command
@@ -23,8 +24,13 @@ if (options.has('ignore-sigterm')) process.on('SIGTERM', () => {});
 const held = [];
 const holdCount = Number(options.get('reverse') || 0);
 
+function shortened(request) {
+  return JSON.parse(JSON.stringify(request, (key, value) =>
+    (typeof value === 'string' && value.length > 100 ? value.length : value)));
+}
+
 function answer({ request, bytes }) {
-  const result = options.has('bad-result') ? 'not an object' : { echo: request, bytes };
+  const result = options.has('bad-result') ? 'not an object' : { echo: shortened(request), bytes };
   process.stdout.write(`${JSON.stringify({ id: request.id, result })}\n`);
 }
 
