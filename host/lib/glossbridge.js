@@ -90,7 +90,9 @@ async function runTranslation(request, options) {
   }
   const output = await runProgram({
     path, args: [], timeoutMs, maxOutputBytes: MAX_REPLY_BYTES, name: 'glossbridge',
-    feed: (stdin) => stdin.end(body),
+    feed: (stdin) => {
+      stdin.end(body);
+    },
   });
   return translationReply(output);
 }
@@ -109,7 +111,11 @@ async function translate(text, options) {
 // is never held in memory (the program stops reading past its own limit).
 async function pdfSource(source) {
   if (source instanceof Uint8Array) {
-    return { feed: (stdin) => stdin.end(source) };
+    return {
+      feed: (stdin) => {
+        stdin.end(source);
+      },
+    };
   }
   if (typeof source !== 'string' || source === '') {
     throw typeError('the PDF must be a Buffer/Uint8Array of its bytes or a file path');

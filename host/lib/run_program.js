@@ -50,7 +50,7 @@ function runProgram({ path, args, feed, timeoutMs, maxOutputBytes, name }) {
     let cleanUp;
     child.on('close', (code, signal) => {
       clearTimeout(timer);
-      if (cleanUp) cleanUp();
+      if (typeof cleanUp === 'function') cleanUp();
       if (failure) {
         reject(failure);
       } else if (code !== 0) {
