@@ -136,9 +136,15 @@ class CaretLink extends EventEmitter {
     }, callOptions);
   }
 
-  close(options = {}) {
+  close(options) {
     if (this._closing) return this._closing;
-    const killAfterMs = positiveNumber(options && options.killAfterMs, 'killAfterMs', DEFAULTS.killAfterMs);
+    let killAfterMs;
+    try {
+      killAfterMs = positiveNumber(options == null ? undefined : options.killAfterMs, 'killAfterMs',
+        DEFAULTS.killAfterMs);
+    } catch (error) {
+      return Promise.reject(error);
+    }
     this._rejectAll(() => this._error('ERR_CARETLINK_CLOSED', 'the client was closed before the reply arrived'));
     const child = this._child;
     this._closing = new Promise((resolve) => {
@@ -178,6 +184,7 @@ class CaretLink extends EventEmitter {
   _send(command, fields, timeoutMs) {
     if (this._closing) throw this._error('ERR_CARETLINK_CLOSED', `cannot send "${command}": the client is closed`);
     if (this._failure) throw this._failure;
+    if (!this._child) throw this._error('ERR_CARETLINK_FAILED', `cannot send "${command}": no bridge is running`);
     const id = this._nextId++;
     const line = JSON.stringify({ ...fields, id, command });
     const bytes = Buffer.byteLength(line, 'utf8');

@@ -64,7 +64,9 @@ function configureFields(options) {
   const { hostPid, allowedPids, allowClipboardFallback } = options;
   requirePid(hostPid, 'hostPid');
   if (allowedPids !== undefined) {
-    if (!Array.isArray(allowedPids) || !allowedPids.every(Number.isInteger)) {
+    // Beyond the safe range a number no longer prints as the integer it stands for, and the
+    // bridge answers a non-integer element by dropping its whole configuration.
+    if (!Array.isArray(allowedPids) || !allowedPids.every(Number.isSafeInteger)) {
       throw typeError('allowedPids must be an array of integer process ids');
     }
   }
