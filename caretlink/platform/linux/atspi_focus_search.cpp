@@ -1,0 +1,105 @@
+#include "caretlink/platform/linux/atspi_focus_search.h"
+
+#include <deque>
+
+namespace caretlink {
+namespace {
+
+// Enough for the dialogs and editors people type into; a larger tree is not walked whole.
+constexpr int kMaxVisitedElements = 3000;
+
+bool isFocused(AtspiAccessible* accessible, const CallDeadline& deadline) {
+  const auto states = readStates(accessible, deadline);
+  return states && states->has(ATSPI_STATE_FOCUSED);
+}
+
+GObjectPtr<AtspiAccessible> matchFocusedState(AtspiAccessible* application,
+                                              const CallDeadline& deadline) {
+  const GObjectPtr<AtspiCollection> collection(atspi_accessible_get_collection_iface(application));
+  if (!collection || !deadline.arm())
+    return nullptr;
+  GArray* wanted = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
+  const AtspiStateType focused = ATSPI_STATE_FOCUSED;
+  g_array_append_val(wanted, focused);
+  const GObjectPtr<AtspiStateSet> states(atspi_state_set_new(wanted));
+  g_array_free(wanted, TRUE);
+  const GObjectPtr<AtspiMatchRule> rule(atspi_match_rule_new(
+      states.get(), ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, nullptr,
+      ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_ALL, FALSE));
+  ErrorSlot error;
+  GArray* matches = atspi_collection_get_matches(
+      collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, error.out());
+  if (matches == nullptr)
+    return nullptr;
+  GObjectPtr<AtspiAccessible> first;
+  for (guint i = 0; i < matches->len; ++i) {
+    GObjectPtr<AtspiAccessible> match(g_array_index(matches, AtspiAccessible*, i));
+    if (!first)
+      first = std::move(match);
+  }
+  g_array_free(matches, TRUE);
+  return first;
+}
+
+GObjectPtr<AtspiAccessible> walkForFocus(AtspiAccessible* application,
+                                         const CallDeadline& deadline) {
+  struct Pending {
+    GObjectPtr<AtspiAccessible> accessible;
+    int depth = 0;
+  };
+  std::deque<Pending> pending;
+  pending.push_back({retainObject(application), 0});
+  for (int visited = 0; !pending.empty() && visited < kMaxVisitedElements; ++visited) {
+    GObjectPtr<AtspiAccessible> current = std::move(pending.front().accessible);
+    const int depth = pending.front().depth;
+    pending.pop_front();
+    if (depth > 0) {
+      const auto states = readStates(current.get(), deadline);
+      // Hidden subtrees cannot hold the focus, and toolkits keep the focused state only in
+      // the active window; skipping the rest keeps the walk small.
+      if (!states || !states->has(ATSPI_STATE_SHOWING))
+        continue;
+      if (depth == 1 && !states->has(ATSPI_STATE_ACTIVE))
+        continue;
+      if (states->has(ATSPI_STATE_FOCUSED))
+        return current;
+    }
+    if (!deadline.arm())
+      return nullptr;
+    ErrorSlot countError;
+    const gint children = atspi_accessible_get_child_count(current.get(), countError.out());
+    for (gint i = 0; !countError.failed() && i < children; ++i) {
+      if (!deadline.arm())
+        return nullptr;
+      ErrorSlot error;
+      GObjectPtr<AtspiAccessible> child(
+          atspi_accessible_get_child_at_index(current.get(), i, error.out()));
+      if (child)
+        pending.push_back({std::move(child), depth + 1});
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+GObjectPtr<AtspiAccessible> findFocusedDescendant(AtspiAccessible* application,
+                                                  AtspiAccessible* remembered,
+                                                  const CallDeadline& deadline) {
+  if (remembered != nullptr && isFocused(remembered, deadline))
+    return retainObject(remembered);
+  if (auto match = matchFocusedState(application, deadline)) {
+    if (isFocused(match.get(), deadline))
+      return match;
+  }
+  if (auto found = walkForFocus(application, deadline))
+    return found;
+  if (remembered != nullptr) {
+    const auto states = readStates(remembered, deadline);
+    if (states && states->has(ATSPI_STATE_SHOWING))
+      return retainObject(remembered);
+  }
+  return nullptr;
+}
+
+}  // namespace caretlink
