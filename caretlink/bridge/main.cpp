@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "caretlink/bridge/probe.h"
 #include "caretlink/bridge/request_loop.h"
@@ -34,6 +35,13 @@ int main(int argc, char** argv) {
                         });
     return 0;
   }
-  caretlink::runBridge(desktop->platform(), caretlink::standardProcessHooks(), STDIN_FILENO);
+  auto hooks = caretlink::standardProcessHooks();
+  // Before the exit, give the desktop its last word (on X11: hand the clipboard we own to the
+  // clipboard manager).
+  hooks.exitProcess = [&desktop, exit = std::move(hooks.exitProcess)] {
+    desktop->prepareExit();
+    exit();
+  };
+  caretlink::runBridge(desktop->platform(), std::move(hooks), STDIN_FILENO);
   return 0;
 }

@@ -29,6 +29,7 @@ class ChildProcess {
   // Waits for the exit; absent on timeout. Collects the remaining output.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout);
 
+  pid_t pid() const { return pid_; }
   const std::string& output() const { return output_; }
   const std::string& errorOutput() const { return error_; }
 

@@ -1,0 +1,55 @@
+// The keyboard port against the real server: XInput2 raw key presses, another client's keyboard
+// grab, and the probe process.
+#include <gtest/gtest.h>
+
+#include "caretlink/tests/x11_desktop.h"
+
+namespace caretlink::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(X11Keyboard, CountsKeyPressesOfTheSession) {
+  CARETLINK_SKIP_WITHOUT_DISPLAY();
+  X11Desktop d;
+  const auto baseline = d.keyboard->keyDownCounter();
+  EXPECT_EQ(d.keyboard->keyDownCounter(), baseline);
+  EXPECT_EQ(d.run({"/usr/bin/xdotool", "key", "a"}).status, 0);
+  EXPECT_TRUE(d.pumpUntil([&] { return d.keyboard->keyDownCounter() != baseline; }, 2));
+}
+
+TEST(X11Keyboard, SecureInputWhileAnotherClientGrabsTheKeyboard) {
+  CARETLINK_SKIP_WITHOUT_DISPLAY();
+  X11Desktop d;
+  EXPECT_FALSE(d.keyboard->isSecureEventInputEnabled());
+  auto grab = d.helper({"grab-keyboard"});
+  EXPECT_TRUE(d.keyboard->isSecureEventInputEnabled());
+  grab.reset();
+  EXPECT_TRUE(d.pumpUntil([&] { return !d.keyboard->isSecureEventInputEnabled(); }, 2));
+}
+
+TEST(X11Keyboard, PasteKeyEventsExistOnlyForThePasteKey) {
+  CARETLINK_SKIP_WITHOUT_DISPLAY();
+  X11Desktop d;
+  EXPECT_TRUE(d.keyboard->createKeyboardEvent(kVirtualKeyV, true));
+  EXPECT_TRUE(d.keyboard->createKeyboardEvent(kVirtualKeyV, false));
+  EXPECT_FALSE(d.keyboard->createKeyboardEvent(0, true));
+}
+
+TEST(X11Keyboard, ProbePrintsActivityAfterAKey) {
+  CARETLINK_SKIP_WITHOUT_DISPLAY();
+  ChildProcess probe({CARETLINK_BINARY, "--watch-keyboard"});
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<int> status;
+  // The probe's baseline is taken once it has connected: keep pressing until it reports.
+  while (!(status = probe.waitForExit(150ms)) && std::chrono::steady_clock::now() - start < 6s) {
+    ChildProcess key({"/usr/bin/xdotool", "key", "a"});
+    key.waitForExit(2s);
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(probe.output(), "activity\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
+}  // namespace
+}  // namespace caretlink::testing
