@@ -30,8 +30,8 @@ std::optional<AtspiStates> readStates(AtspiAccessible* accessible, const CallDea
   if (states == nullptr)
     return std::nullopt;
   for (guint i = 0; i < states->len; ++i) {
-    const auto state = g_array_index(states, AtspiStateType, i);
-    if (state >= 0 && state < 64)
+    const auto state = static_cast<unsigned>(g_array_index(states, AtspiStateType, i));
+    if (state < 64)
       bits |= std::uint64_t{1} << state;
   }
   g_array_free(states, TRUE);
