@@ -89,25 +89,26 @@ test('loading and recognition failures reject with their messages', async () => 
   const bytes = fs.readFileSync(good);
 
   const cases = [
-    [glyphscan.recognize(tempPath('missing.png')), 'File does not exist'],
-    [glyphscan.recognize(tempPath('missing.heic')), 'File does not exist'],
-    [glyphscan.recognize(wrongExtension), 'Invalid image file extension'],
-    [glyphscan.recognize(tempPath('folder.png')), 'Failed to read image data'],
-    [glyphscan.recognize(notAnImage), 'Failed to create image source'],
-    [glyphscan.recognize(good, { languages: 'xx-Klingon' }),
+    [() => glyphscan.recognize(tempPath('missing.png')), 'File does not exist'],
+    [() => glyphscan.recognize(tempPath('missing.heic')), 'File does not exist'],
+    [() => glyphscan.recognize(wrongExtension), 'Invalid image file extension'],
+    [() => glyphscan.recognize(tempPath('folder.png')), 'Failed to read image data'],
+    [() => glyphscan.recognize(notAnImage), 'Failed to create image source'],
+    [() => glyphscan.recognize(good, { languages: 'xx-Klingon' }),
       'Unsupported recognition language "xx-Klingon"'],
-    [glyphscan.recognize(good, { languages: '' }), 'Unsupported recognition language ""'],
-    [glyphscan.recognizeBuffer(Buffer.alloc(0)), 'Invalid parameters'],
-    [glyphscan.recognizeBuffer(new Uint8Array(0)), 'Invalid parameters'],
-    [glyphscan.recognizeBuffer(Buffer.from('plain text, not an image')),
+    [() => glyphscan.recognize(good, { languages: '' }), 'Unsupported recognition language ""'],
+    [() => glyphscan.recognizeBuffer(Buffer.alloc(0)), 'Invalid parameters'],
+    [() => glyphscan.recognizeBuffer(new Uint8Array(0)), 'Invalid parameters'],
+    [() => glyphscan.recognizeBuffer(Buffer.from('plain text, not an image')),
       'Failed to create image source from buffer'],
-    [glyphscan.recognizeBuffer(bytes.subarray(0, 60)),
+    [() => glyphscan.recognizeBuffer(bytes.subarray(0, 60)),
       'Failed to create CGImage from buffer source'],
-    [glyphscan.recognizeBuffer(decompressionBomb(80000, 80000)),
+    [() => glyphscan.recognizeBuffer(decompressionBomb(80000, 80000)),
       'Failed to create CGImage from buffer source'],
   ];
-  for (const [promise, message] of cases) {
-    await assert.rejects(promise, (error) => {
+  // Each call starts only when awaited, so no rejection goes unhandled meanwhile.
+  for (const [call, message] of cases) {
+    await assert.rejects(call(), (error) => {
       assert.equal(error.constructor, Error);
       assert.equal(error.message, message);
       return true;
