@@ -7,9 +7,18 @@ namespace caretlink {
 
 namespace {
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-    text.replace(at, from.size(), to);
+// Builds a new string rather than replacing in place: literal, left to right, every match.
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  for (std::size_t found; (found = text.find(from, at)) != std::string_view::npos;
+       at = found + from.size()) {
+    out.append(text.substr(at, found - at));
+    out.append(to);
+  }
+  out.append(text.substr(at));
+  return out;
 }
 
 // A text area the user has not typed into may still report one line feed; the application
@@ -30,11 +39,7 @@ struct Expectation {
 }  // namespace
 
 std::string singleLineForm(const std::string& text) {
-  std::string line = text;
-  replaceAll(line, "\r\n", "\n");
-  replaceAll(line, "\r", "\n");
-  replaceAll(line, "\n", " ");
-  return line;
+  return replaceAll(replaceAll(replaceAll(text, "\r\n", "\n"), "\r", "\n"), "\n", " ");
 }
 
 TextVerification prepareTextVerification(Context& context, const Target& target,

@@ -1,3 +1,7 @@
+// GCC 12 at -O2 reports the JSON values inside the constant case table as maybe used
+// uninitialised; they are all initialised by their aggregate initialisers.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <regex>

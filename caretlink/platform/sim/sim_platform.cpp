@@ -32,13 +32,15 @@ void SimPlatform::onKeyPosted(Pid pid, const KeyEvent& event) {
     if (!text)
       return;
     if (response == PasteResponse::kInsertSingleLine) {
-      for (std::size_t at = 0; (at = text->find("\r\n", at)) != std::string::npos;) {
-        text->replace(at, 2, " ");
+      // CR LF becomes one space, any other line break one space too.
+      std::string line;
+      for (std::size_t i = 0; i < text->size(); ++i) {
+        const char c = (*text)[i];
+        if (c == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')
+          ++i;
+        line.push_back(c == '\r' || c == '\n' ? ' ' : c);
       }
-      for (char& c : *text) {
-        if (c == '\r' || c == '\n')
-          c = ' ';
-      }
+      text = std::move(line);
     }
     accessibility.insertText(*node, *text);
   });
