@@ -31,12 +31,17 @@ struct PasteScene {
   bool openEntry() {
     entry = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/usr/bin/zenity", "--entry", "--title=caretlink test"});
-    return d.pumpUntil(
-        [&] {
-          const auto front = d.workspace->frontmostApplication();
-          return front && front->pid == entry->pid();
-        },
-        15);
+    if (!d.pumpUntil(
+            [&] {
+              const auto front = d.workspace->frontmostApplication();
+              return front && front->pid == entry->pid();
+            },
+            15))
+      return false;
+    // The window is active a moment before GTK has given the entry the keyboard focus, and no
+    // X event marks that moment (the end-to-end tests wait for it through AT-SPI instead).
+    d.pump(0.5);
+    return true;
   }
 
   // Accepts the entry with Return; what zenity printed.
@@ -79,10 +84,16 @@ TEST(X11Paste, AForeignWriteDuringTheSettlingWaitStays) {
   ASSERT_TRUE(s.openEntry());
   std::unique_ptr<ChildProcess> other;
   std::int64_t written = 0;
+  double firstCheck = 0;
   const Json reply = s.paste("delivered text", [&] {
-    if (!other) {
-      // Right after the keystroke: another program copies something.
+    if (firstCheck == 0) {
+      firstCheck = s.d.loop.uptime();
       written = s.d.pasteboard->changeCount();
+    }
+    if (!other) {
+      // Once the entry has had time to take our text, another program copies something.
+      if (s.d.loop.uptime() - firstCheck < 0.4)
+        return false;
       other = std::make_unique<ChildProcess>(std::vector<std::string>{
           "/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i"});
       other->write("copied meanwhile");

@@ -1,0 +1,190 @@
+// caretlink as the host runs it, through its JSON protocol, against real GTK editors on the
+// private desktop: AT-SPI finds the selection, the X11 clipboard and XTest deliver, and the
+// user's clipboard (a non-text type included) comes back byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "caretlink/tests/x11_desktop.h"
+#include "common/json.h"
+
+namespace caretlink::testing {
+namespace {
+
+using common::Json;
+using namespace std::chrono_literals;
+
+// A 1x1 PNG, for "paste-media".
+constexpr const char* kTinyPngBase64 =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+
+class Bridge {
+ public:
+  explicit Bridge(X11Desktop& desktop) : desktop_(desktop), process_({CARETLINK_BINARY}) {}
+
+  // Sends a request without waiting; its id.
+  int send(Json request) {
+    request["id"] = ++id_;
+    process_.write(*common::toCompactJson(request) + "\n");
+    return id_;
+  }
+
+  // The result of request `id` (replies come in request order); serves our own loop meanwhile.
+  Json reply(int id) {
+    EXPECT_TRUE(desktop_.waitForLines(process_, static_cast<std::size_t>(id), 10))
+        << "no reply to request " << id;
+    const std::string& output = process_.output();
+    std::size_t start = 0;
+    for (int line = 1; line < id; ++line)
+      start = output.find('\n', start) + 1;
+    auto parsed = common::parseJson(output.substr(start, output.find('\n', start) - start));
+    return parsed ? (*parsed)["result"] : Json();
+  }
+
+  Json request(Json request) { return reply(send(std::move(request))); }
+
+  std::optional<int> close() {
+    process_.closeInput();
+    std::optional<int> status;
+    desktop_.pumpUntil([&] { return (status = process_.waitForExit(1ms)).has_value(); }, 5);
+    return status;
+  }
+
+ private:
+  X11Desktop& desktop_;
+  ChildProcess process_;
+  int id_ = 0;
+};
+
+std::optional<Pid> frontPid(X11Desktop& d) {
+  const auto front = d.workspace->frontmostApplication();
+  return front ? std::optional<Pid>(front->pid) : std::nullopt;
+}
+
+struct Scene {
+  X11Desktop d;
+  std::string png = pngLikeBytes();
+  TempFile image{png};
+  std::unique_ptr<ChildProcess> user;  // holds the user's clipboard: an image
+  std::unique_ptr<ChildProcess> editor;
+
+  Scene() {
+    user = d.foreignWrite({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t",
+                           "image/png", "-i", image.path()});
+  }
+
+  bool open(std::vector<std::string> argv) {
+    editor = std::make_unique<ChildProcess>(std::move(argv));
+    return d.pumpUntil([&] { return frontPid(d) == editor->pid(); }, 15);
+  }
+
+  // The user's clipboard as another program reads it once its first owner has gone.
+  void expectUserClipboardBack() {
+    user.reset();
+    EXPECT_EQ(d.readClipboard("image/png").output, png);
+  }
+};
+
+TEST(X11EndToEnd, ObserveThenPasteReplacesTheSelectionInAGtkEntry) {
+  CARETLINK_SKIP_WITHOUT_DISPLAY();
+  Scene s;
+  // zenity selects the whole entry text when the entry takes focus.
+  ASSERT_TRUE(s.open({"/usr/bin/zenity", "--entry", "--entry-text=hello world"}));
+  Bridge bridge(s.d);
+  bridge.request({{"command", "configure"}, {"hostPid", ::getpid()}});
+  const Json observed = bridge.request({{"command", "observe"}});
+  ASSERT_TRUE(observed.contains("selection")) << *common::toCompactJson(observed);
+  EXPECT_EQ(observed["selection"]["text"], "hello world");
+  EXPECT_EQ(observed["selection"]["appName"], "Zenity");
+
+  const Json pasted = bridge.request(
+      {{"command", "paste"}, {"text", "verified"}, {"token", observed["selection"]["token"]}});
+  EXPECT_EQ(pasted, (Json{{"ok", true}, {"verified", true}, {"appName", "Zenity"}}));
+  s.expectUserClipboardBack();
+  s.d.run({"/usr/bin/xdotool", "key", "Return"});
+  s.editor->waitForExit(5s);
+  EXPECT_EQ(s.editor->output(), "verified\n");
+  EXPECT_EQ(bridge.close(), 0);
+}
+
+TEST(X11EndToEnd, PasteFromTheHostBringsTheEditorBackAndReplacesAWord) {
+  CARETLINK_SKIP_WITHOUT_DISPLAY();
+  Scene s;
+  TempFile document("hello world");
+  ASSERT_TRUE(s.open({"/usr/bin/mousepad", "--disable-server", document.path()}));
+  // The host: another application, in front whenever the user asks it for something.
+  ChildProcess host({"/usr/bin/zenity", "--entry", "--title=host"});
+  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == host.pid(); }, 15));
+  s.d.workspace->activate(s.editor->pid());
+  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == s.editor->pid(); }, 5));
+  Bridge bridge(s.d);
+  bridge.request({{"command", "configure"}, {"hostPid", host.pid()}});
+  // The user selects the last word. Keys typed while the editor is still setting up its view
+  // can be lost, so select again until the selection is there to observe.
+  Json observed;
+  for (int attempt = 0; attempt < 10 && !observed.contains("selection"); ++attempt) {
+    s.d.run({"/usr/bin/xdotool", "key", "ctrl+End", "shift+ctrl+Left"});
+    observed = bridge.request({{"command", "observe"}});
+    if (!observed.contains("selection"))
+      s.d.pump(0.2);
+  }
+  ASSERT_TRUE(observed.contains("selection")) << *common::toCompactJson(observed);
+  EXPECT_EQ(observed["selection"]["text"], "world");
+  s.d.workspace->activate(host.pid());
+  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == host.pid(); }, 5));
+
+  const Json pasted = bridge.request(
+      {{"command", "paste"}, {"text", "verified"}, {"token", observed["selection"]["token"]}});
+  EXPECT_EQ(pasted, (Json{{"ok", true}, {"verified", true}, {"appName", "Mousepad"}}));
+  EXPECT_EQ(frontPid(s.d), s.editor->pid());
+  s.expectUserClipboardBack();
+  s.d.run({"/usr/bin/xdotool", "key", "ctrl+s"});
+  EXPECT_TRUE(s.d.pumpUntil(
+      [&] {
+        std::ifstream file(document.path());
+        return std::string(std::istreambuf_iterator<char>(file), {}) == "hello verified";
+      },
+      5));
+  EXPECT_EQ(bridge.close(), 0);
+}
+
+TEST(X11EndToEnd, AForeignWriteDuringTheSettlingWaitStays) {
+  CARETLINK_SKIP_WITHOUT_DISPLAY();
+  Scene s;
+  ASSERT_TRUE(s.open({"/usr/bin/zenity", "--entry", "--entry-text=hello world"}));
+  Bridge bridge(s.d);
+  bridge.request({{"command", "configure"}, {"hostPid", ::getpid()}});
+  ASSERT_TRUE(bridge.request({{"command", "observe"}}).contains("selection"));
+  // An image paste has no check: the transaction waits 1.5 s before it restores.
+  const int id =
+      bridge.send({{"command", "paste-media"}, {"kind", "image"}, {"data", kTinyPngBase64}});
+  s.d.pump(0.5);
+  auto other = s.d.xclipOwns("UTF8_STRING", "copied meanwhile");
+  EXPECT_EQ(bridge.reply(id), (Json{{"ok", true}, {"delivered", true}, {"appName", "Zenity"}}));
+  EXPECT_EQ(s.d.readClipboard("UTF8_STRING").output, "copied meanwhile");
+  EXPECT_EQ(bridge.close(), 0);
+}
+
+TEST(X11EndToEnd, ExitHandsTheRestoredClipboardToTheClipboardManager) {
+  CARETLINK_SKIP_WITHOUT_DISPLAY();
+  Scene s;
+  auto manager = s.d.helper({"clipboard-manager"});
+  ASSERT_TRUE(s.open({"/usr/bin/zenity", "--entry", "--entry-text=hello world"}));
+  Bridge bridge(s.d);
+  bridge.request({{"command", "configure"}, {"hostPid", ::getpid()}});
+  const Json observed = bridge.request({{"command", "observe"}});
+  ASSERT_TRUE(observed.contains("selection"));
+  EXPECT_EQ(bridge.request({{"command", "paste"},
+                            {"text", "verified"},
+                            {"token", observed["selection"]["token"]}})["verified"],
+            true);
+  // The restored image now lives in caretlink; the program that first held it is gone.
+  s.user.reset();
+  EXPECT_EQ(bridge.close(), 0);
+  EXPECT_TRUE(s.d.waitForLines(*manager, 2, 3)) << manager->output();
+  EXPECT_EQ(s.d.readClipboard("image/png").output, s.png);
+}
+
+}  // namespace
+}  // namespace caretlink::testing
