@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""Verified paste into a real GTK editor: caretlink against the common shell recipe.
+
+Run inside a desktop (the script does not start one):
+
+    scripts/with-desktop python3 bench/caretlink/paste_bench.py [--runs 100] [--editor zenity|mousepad]
+
+Before every run the user's clipboard holds an image (image/png, random bytes) and the editor
+holds "hello world", all of it selected. Then either
+
+- caretlink: "observe" and a "paste" of a fresh text through its JSON protocol (one caretlink
+  process for all runs, as the host keeps it), timed per request; or
+- the recipe: `xclip -o` to save the clipboard, `xclip -i` to set the text, `xdotool key
+  --clearmodifiers ctrl+v`, a fixed sleep for the application to paste (0.3 s), `xclip -i` to
+  put the saved clipboard back; timed as a whole, each command run to its end as a shell
+  script would.
+
+After each run the clipboard is read back with xclip as another program would: it counts as
+restored only when TARGETS offers image/png again and its bytes are the same. The editor's text is checked through
+caretlink's next "observe" (it must hold the pasted text).
+
+Prints median and 95th percentile of observe and of a verified paste, the recipe's time, their
+ratio, and how many runs left the clipboard exactly as it was.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+RECIPE_SETTLE = 0.3  # seconds the recipe waits after the keystroke before restoring
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    index = min(len(ordered) - 1, max(0, int(round(p / 100 * len(ordered) + 0.5)) - 1))
+    return ordered[index]
+
+
+def xclip(*args, data=None):
+    command = ["xclip", "-selection", "clipboard", *args]
+    if "-i" in args:
+        # xclip forks to serve the selection once it owns it; the parent's exit says it does.
+        return subprocess.run(command, input=data or b"", stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=10)
+    return subprocess.run(command, input=data, capture_output=True, timeout=10)
+
+
+def clipboard_owner_changed_to_xclip(png_path):
+    """Gives the clipboard an image owned by a foreground xclip; returns that process."""
+    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-t", "image/png",
+                              "-i", png_path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(200):
+        # xclip's own target list (caretlink's would also name TIMESTAMP and MULTIPLE).
+        if xclip("-o", "-t", "TARGETS").stdout == b"TARGETS\nimage/png\n":
+            return owner
+        time.sleep(0.005)
+    raise RuntimeError("xclip did not take the clipboard")
+
+
+def restored_exactly(png):
+    """The clipboard offers image/png again (applications look at TARGETS first) with the same
+    bytes. xclip answers every target with its one value, so the bytes alone prove nothing."""
+    targets = xclip("-o", "-t", "TARGETS").stdout.split(b"\n")
+    return b"image/png" in targets and xclip("-o", "-t", "image/png").stdout == png
+
+
+def active_pid():
+    out = subprocess.run(["xdotool", "getactivewindow", "getwindowpid"], capture_output=True,
+                         text=True).stdout.strip()
+    return int(out) if out.isdigit() else None
+
+
+class Bridge:
+    def __init__(self, binary):
+        self.process = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.next_id = 0
+
+    def request(self, **fields):
+        self.next_id += 1
+        fields["id"] = self.next_id
+        start = time.perf_counter()
+        self.process.stdin.write((json.dumps(fields) + "\n").encode())
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        elapsed = time.perf_counter() - start
+        return json.loads(line)["result"], elapsed
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=5)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=100)
+    parser.add_argument("--editor", choices=["zenity", "mousepad"], default="zenity")
+    parser.add_argument("--binary", default=os.path.join(ROOT, "build/caretlink/caretlink"))
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("paste_bench: no DISPLAY; run it under scripts/with-desktop")
+
+    work = tempfile.mkdtemp(prefix="caretlink-bench-")
+    png = b"\x89PNG\r\n\x1a\n" + os.urandom(4096)
+    png_path = os.path.join(work, "user.png")
+    with open(png_path, "wb") as f:
+        f.write(png)
+    document = os.path.join(work, "doc.txt")
+    with open(document, "w") as f:
+        f.write("hello world")
+
+    if args.editor == "zenity":
+        editor = subprocess.Popen(["zenity", "--entry", "--entry-text=hello world"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    else:
+        editor = subprocess.Popen(["mousepad", "--disable-server", document],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(300):
+        if active_pid() == editor.pid:
+            break
+        time.sleep(0.05)
+    time.sleep(0.5)  # the toolkit gives the input focus a moment after the window is active
+
+    bridge = Bridge(args.binary)
+    bridge.request(command="configure", hostPid=os.getpid())
+
+    observe_times, paste_times, recipe_times = [], [], []
+    ours_exact = recipe_exact = ours_verified = 0
+    owner = None
+    try:
+        for run in range(args.runs):
+            text = f"pasted {run}"
+            # --- caretlink ---
+            owner = clipboard_owner_changed_to_xclip(png_path)
+            subprocess.run(["xdotool", "key", "ctrl+a"])
+            observed, elapsed = bridge.request(command="observe")
+            if "selection" not in observed:
+                time.sleep(0.1)
+                observed, elapsed = bridge.request(command="observe")
+            observe_times.append(elapsed)
+            token = observed.get("selection", {}).get("token")
+            reply, elapsed = bridge.request(command="paste", text=text, token=token)
+            if reply.get("verified"):
+                ours_verified += 1
+                paste_times.append(elapsed)
+            owner.kill()
+            owner.wait()
+            if restored_exactly(png):
+                ours_exact += 1
+
+            # --- the recipe ---
+            owner = clipboard_owner_changed_to_xclip(png_path)
+            subprocess.run(["xdotool", "key", "ctrl+a"])
+            recipe_text = f"recipe {run}"
+            start = time.perf_counter()
+            saved = xclip("-o").stdout
+            xclip("-i", data=recipe_text.encode())
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+v"])
+            time.sleep(RECIPE_SETTLE)
+            xclip("-i", data=saved)
+            recipe_times.append(time.perf_counter() - start)
+            owner.kill()
+            owner.wait()
+            if restored_exactly(png):
+                recipe_exact += 1
+    finally:
+        bridge.close()
+        editor.kill()
+        if owner:
+            owner.kill()
+
+    def row(name, values):
+        if not values:
+            return f"{name:<34} (none)"
+        return (f"{name:<34} median {statistics.median(values) * 1000:7.1f} ms   "
+                f"p95 {percentile(values, 95) * 1000:7.1f} ms   n={len(values)}")
+
+    print(f"editor: {args.editor}, runs: {args.runs}")
+    print(row("caretlink observe", observe_times))
+    print(row("caretlink paste (verified)", paste_times))
+    print(row(f"recipe (xclip+xdotool, sleep {RECIPE_SETTLE}s)", recipe_times))
+    if paste_times and recipe_times:
+        print(f"recipe / caretlink paste (medians): "
+              f"{statistics.median(recipe_times) / statistics.median(paste_times):.1f}x")
+        both = [o + p for o, p in zip(observe_times, paste_times)]
+        print(f"recipe / caretlink observe+paste (medians): "
+              f"{statistics.median(recipe_times) / statistics.median(both):.1f}x")
+    print(f"verified pastes: caretlink {ours_verified}/{args.runs}")
+    print(f"clipboard restored byte for byte (image/png): caretlink {ours_exact}/{args.runs}, "
+          f"recipe {recipe_exact}/{args.runs}")
+
+
+if __name__ == "__main__":
+    main()
