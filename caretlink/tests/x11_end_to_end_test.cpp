@@ -188,3 +188,53 @@ TEST(X11EndToEnd, ExitHandsTheRestoredClipboardToTheClipboardManager) {
 
 }  // namespace
 }  // namespace caretlink::testing
+
+namespace caretlink::testing {
+namespace {
+
+// Sets environment variables for the children started while it lives, then puts them back.
+class EnvironmentWithout {
+ public:
+  explicit EnvironmentWithout(std::vector<std::string> names) {
+    for (auto& name : names) {
+      const char* value = std::getenv(name.c_str());
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      ::unsetenv(name.c_str());
+    }
+  }
+  ~EnvironmentWithout() {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(X11Process, WithoutADesktopEveryPortAnswersAsUnavailable) {
+  EnvironmentWithout nothing({"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                              "AT_SPI_BUS_ADDRESS"});
+  ChildProcess bridge({CARETLINK_BINARY});
+  bridge.write(R"({"id":1,"command":"configure","hostPid":1})"
+               "\n"
+               R"({"id":2,"command":"observe"})"
+               "\n"
+               R"({"id":3,"command":"paste-manual","expectedPid":1,"compatibleInputId":"x","kind":"text","text":"t"})"
+               "\n");
+  bridge.closeInput();
+  ASSERT_EQ(bridge.waitForExit(10s), 0);
+  const std::string status =
+      R"({"appName":null,"clipboardRevision":0,"hasTarget":false,"trusted":false})";
+  EXPECT_EQ(bridge.output().substr(0, bridge.output().find('\n')),
+            R"({"id":1,"result":)" + status + "}");
+  EXPECT_NE(bridge.output().find(R"({"id":2,"result":{)"), std::string::npos);
+  EXPECT_NE(bridge.output().find(R"({"id":3,"result":{"code":"PERMISSION_DENIED","ok":false}})"),
+            std::string::npos)
+      << bridge.output();
+  EXPECT_EQ(bridge.errorOutput(), "");
+}
+
+}  // namespace
+}  // namespace caretlink::testing
