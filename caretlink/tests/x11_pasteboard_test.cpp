@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "caretlink/delivery/clipboard_snapshot.h"
 #include "caretlink/tests/x11_desktop.h"
@@ -219,6 +220,25 @@ TEST(X11Pasteboard, AnOwnerThatNeverAnswersFailsTheSnapshotInTime) {
   const auto snapshot = snapshotItems(*items, kSnapshotByteLimit);
   EXPECT_FALSE(snapshot.snapshot);
   EXPECT_LT(d.loop.uptime() - start, 2.5);
+}
+
+TEST(X11Pasteboard, AnOwnerThatVanishesMidRequestIsNotWaitedFor) {
+  CARETLINK_SKIP_WITHOUT_DISPLAY();
+  X11Desktop d;
+  auto owner = d.helper({"silent-owner"});
+  const pid_t pid = owner->pid();
+  // The owner dies while we wait for its answer.
+  std::thread killer([pid] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(pid, SIGKILL);
+  });
+  const double start = d.loop.uptime();
+  const auto snapshot =
+      snapshotItems(d.pasteboard->pasteboardItems().value_or(PasteboardItems{}), kSnapshotByteLimit);
+  const double elapsed = d.loop.uptime() - start;
+  killer.join();
+  EXPECT_FALSE(snapshot.snapshot);
+  EXPECT_LT(elapsed, 0.8);
 }
 
 TEST(X11Pasteboard, TargetsTheOwnerRefusesAreNotOffered) {

@@ -147,7 +147,8 @@ void X11Connection::processPending() {
 }
 
 std::optional<XEvent> X11Connection::waitForEvent(const std::function<bool(const XEvent&)>& match,
-                                                  double deadline) {
+                                                  double deadline,
+                                                  const std::function<bool()>& giveUp) {
   for (;;) {
     while (XPending(display_) > 0) {
       XEvent event;
@@ -155,6 +156,8 @@ std::optional<XEvent> X11Connection::waitForEvent(const std::function<bool(const
       if (match(event))
         return event;
       dispatch(event);
+      if (giveUp && giveUp())
+        return std::nullopt;
     }
     const double remaining = deadline - now();
     if (remaining <= 0)

@@ -52,10 +52,12 @@ class X11Connection {
 
   // Dispatches every event already received, reading the socket without blocking.
   void processPending();
-  // Dispatches events until one matches (that one is returned, not dispatched) or the deadline
-  // (monotonic seconds, see now()) passes. Never blocks past the deadline.
+  // Dispatches events until one matches (that one is returned, not dispatched), the deadline
+  // (monotonic seconds, see now()) passes, or `giveUp` (asked after each dispatched event)
+  // says the wait is pointless. Never blocks past the deadline.
   std::optional<XEvent> waitForEvent(const std::function<bool(const XEvent&)>& match,
-                                     double deadline);
+                                     double deadline,
+                                     const std::function<bool()>& giveUp = nullptr);
 
   // A real server timestamp, from a zero-length append to a property of our window; CurrentTime
   // when the server does not answer within a second.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "caretlink/platform/linux/clipboard_types.h"
@@ -56,13 +57,15 @@ class ForeignItem final : public PasteboardItem {
  public:
   using WireForms = std::map<std::string, X11Pasteboard::WireForm>;
 
+  // `ownerGone` tells whether the owner that listed the targets has been replaced since.
   ForeignItem(X11Connection& connection, X11SelectionRequestor& requestor, WireForms& forms,
-              Atom selection, std::vector<std::string> listed)
+              Atom selection, std::vector<std::string> listed, std::function<bool()> ownerGone)
       : connection_(connection),
         requestor_(requestor),
         forms_(forms),
         selection_(selection),
-        listed_(std::move(listed)) {}
+        listed_(std::move(listed)),
+        ownerGone_(std::move(ownerGone)) {}
 
   std::vector<std::string> types() const override {
     std::vector<std::string> offered;
@@ -93,7 +96,7 @@ class ForeignItem final : public PasteboardItem {
       return;
     }
     Conversion conversion = requestor_.convert(selection_, connection_.atom(type),
-                                               X11Pasteboard::kMaxItemBytes - total_);
+                                               X11Pasteboard::kMaxItemBytes - total_, ownerGone_);
     switch (conversion.outcome) {
       case Conversion::Outcome::kData:
         total_ += conversion.bytes.size();
@@ -119,6 +122,7 @@ class ForeignItem final : public PasteboardItem {
   WireForms& forms_;
   Atom selection_;
   std::vector<std::string> listed_;
+  std::function<bool()> ownerGone_;
   mutable std::map<std::string, Bytes> data_;
   mutable std::set<std::string> refused_;
   mutable std::set<std::string> failed_;
@@ -204,9 +208,12 @@ std::optional<PasteboardItems> X11Pasteboard::pasteboardItems() {
   if (current == None)
     return PasteboardItems{};
 
+  // An owner that goes away (or is replaced) in the middle is not waited for.
+  const std::int64_t listedAt = count_;
+  auto ownerGone = [this, listedAt] { return count_ != listedAt; };
   std::vector<std::string> listed;
   const Conversion targets =
-      requestor_.convert(clipboard_, connection_.atom("TARGETS"), 1 << 20);
+      requestor_.convert(clipboard_, connection_.atom("TARGETS"), 1 << 20, ownerGone);
   if (targets.outcome == Conversion::Outcome::kData && targets.format == 32) {
     std::set<std::string> seen;
     for (std::size_t i = 0; i + 4 <= targets.bytes.size(); i += 4) {
@@ -223,7 +230,8 @@ std::optional<PasteboardItems> X11Pasteboard::pasteboardItems() {
     listed.push_back("TARGETS");
   }
   return PasteboardItems{std::make_shared<ForeignItem>(connection_, requestor_, wireForms_,
-                                                       clipboard_, std::move(listed))};
+                                                       clipboard_, std::move(listed),
+                                                       std::move(ownerGone))};
 }
 
 std::int64_t X11Pasteboard::clearContents() {

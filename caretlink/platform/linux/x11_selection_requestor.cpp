@@ -11,7 +11,8 @@ namespace caretlink {
 X11SelectionRequestor::X11SelectionRequestor(X11Connection& connection)
     : connection_(connection), property_(connection.atom("_CARETLINK_SELECTION_0")) {}
 
-Conversion X11SelectionRequestor::convert(Atom selection, Atom target, std::size_t byteLimit) {
+Conversion X11SelectionRequestor::convert(Atom selection, Atom target, std::size_t byteLimit,
+                                          const std::function<bool()>& ownerGone) {
   Display* display = connection_.display();
   const Window window = connection_.window();
   XDeleteProperty(display, window, property_);
@@ -22,7 +23,7 @@ Conversion X11SelectionRequestor::convert(Atom selection, Atom target, std::size
         return e.type == SelectionNotify && e.xselection.requestor == window &&
                e.xselection.selection == selection && e.xselection.target == target;
       },
-      X11Connection::now() + kAnswerSeconds);
+      X11Connection::now() + kAnswerSeconds, ownerGone);
   Conversion result;
   if (!notify)
     return result;
@@ -36,7 +37,7 @@ Conversion X11SelectionRequestor::convert(Atom selection, Atom target, std::size
     return result;
   }
   if (result.type == connection_.atom("INCR"))
-    return readIncremental(byteLimit);
+    return readIncremental(byteLimit, ownerGone);
   result.outcome = Conversion::Outcome::kData;
   return result;
 }
@@ -93,7 +94,8 @@ bool X11SelectionRequestor::readProperty(Conversion& into, bool append, std::siz
   return true;
 }
 
-Conversion X11SelectionRequestor::readIncremental(std::size_t byteLimit) {
+Conversion X11SelectionRequestor::readIncremental(std::size_t byteLimit,
+                                                  const std::function<bool()>& ownerGone) {
   // Reading the INCR property deleted it, which asks the owner for the first chunk.
   Display* display = connection_.display();
   const Window window = connection_.window();
@@ -106,7 +108,7 @@ Conversion X11SelectionRequestor::readIncremental(std::size_t byteLimit) {
           return e.type == PropertyNotify && e.xproperty.window == window &&
                  e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
         },
-        X11Connection::now() + kAnswerSeconds);
+        X11Connection::now() + kAnswerSeconds, ownerGone);
     bool tooLarge = false;
     std::size_t length = 0;
     if (!event || !readProperty(result, !first, byteLimit, tooLarge, &length)) {

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <cstddef>
+#include <functional>
 
 #include "caretlink/platform/linux/x11_connection.h"
 #include "caretlink/platform/types.h"
@@ -35,13 +36,16 @@ class X11SelectionRequestor {
 
   explicit X11SelectionRequestor(X11Connection& connection);
 
-  Conversion convert(Atom selection, Atom target, std::size_t byteLimit);
+  // `ownerGone`, asked whenever other events arrive, ends the wait early (no answer) once the
+  // owner that was asked has gone or been replaced.
+  Conversion convert(Atom selection, Atom target, std::size_t byteLimit,
+                     const std::function<bool()>& ownerGone = nullptr);
 
  private:
   // Reads and deletes our property; false when it is not there.
   bool readProperty(Conversion& into, bool append, std::size_t byteLimit, bool& tooLarge,
                     std::size_t* chunkLength);
-  Conversion readIncremental(std::size_t byteLimit);
+  Conversion readIncremental(std::size_t byteLimit, const std::function<bool()>& ownerGone);
 
   X11Connection& connection_;
   Atom property_;
