@@ -123,7 +123,9 @@ def main():
         if active_pid() == editor.pid:
             break
         time.sleep(0.05)
-    time.sleep(0.5)  # the toolkit gives the input focus a moment after the window is active
+    # The toolkit gives the input focus a moment after the window is active, and registers the
+    # application on the accessibility bus a little later still (mousepad takes longest).
+    time.sleep(0.5 if args.editor == "zenity" else 2.5)
 
     bridge = Bridge(args.binary)
     bridge.request(command="configure", hostPid=os.getpid())
@@ -144,6 +146,8 @@ def main():
             observe_times.append(elapsed)
             token = observed.get("selection", {}).get("token")
             reply, elapsed = bridge.request(command="paste", text=text, token=token)
+            if os.environ.get("PASTE_BENCH_DEBUG"):
+                print(observed, reply, file=sys.stderr)
             if reply.get("verified"):
                 ours_verified += 1
                 paste_times.append(elapsed)

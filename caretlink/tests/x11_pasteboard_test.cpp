@@ -229,7 +229,7 @@ TEST(X11Pasteboard, AnOwnerThatVanishesMidRequestIsNotWaitedFor) {
   const pid_t pid = owner->pid();
   // The owner dies while we wait for its answer.
   std::thread killer([pid] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(pid, SIGKILL);
   });
   const double start = d.loop.uptime();
@@ -238,7 +238,7 @@ TEST(X11Pasteboard, AnOwnerThatVanishesMidRequestIsNotWaitedFor) {
   const double elapsed = d.loop.uptime() - start;
   killer.join();
   EXPECT_FALSE(snapshot.snapshot);
-  EXPECT_LT(elapsed, 0.8);
+  EXPECT_LT(elapsed, X11SelectionRequestor::kAnswerSeconds * 0.9);
 }
 
 TEST(X11Pasteboard, TargetsTheOwnerRefusesAreNotOffered) {
