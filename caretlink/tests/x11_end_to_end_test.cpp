@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "caretlink/delivery/clipboard_snapshot.h"
 #include "caretlink/tests/x11_desktop.h"
 #include "common/json.h"
 
@@ -105,6 +106,45 @@ TEST(X11EndToEnd, ObserveThenPasteReplacesTheSelectionInAGtkEntry) {
   s.d.run({"/usr/bin/xdotool", "key", "Return"});
   s.editor->waitForExit(5s);
   EXPECT_EQ(s.editor->output(), "verified\n");
+  EXPECT_EQ(bridge.close(), 0);
+}
+
+TEST(X11EndToEnd, AGtkApplicationsClipboardComesBackTargetByTarget) {
+  CARETLINK_SKIP_WITHOUT_DISPLAY();
+  X11Desktop d;
+  // The user copied text in one GTK application (it offers ten targets, some in other
+  // encodings) ...
+  ChildProcess source({"/usr/bin/zenity", "--entry", "--title=source",
+                       "--entry-text=copied \xE2\x9C\x93 text"});
+  ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == source.pid(); }, 15));
+  d.pump(0.5);
+  const auto before = d.pasteboard->changeCount();
+  d.run({"/usr/bin/xdotool", "key", "ctrl+a", "ctrl+c"});
+  ASSERT_TRUE(d.pumpUntil([&] { return d.pasteboard->changeCount() != before; }, 5));
+  const auto copied = snapshotItems(d.pasteboard->pasteboardItems().value_or(PasteboardItems{}),
+                                    kSnapshotByteLimit);
+  ASSERT_TRUE(copied.snapshot && copied.snapshot->size() == 1);
+  EXPECT_GE(copied.snapshot->front().size(), 5u);
+
+  // ... and pastes into another.
+  ChildProcess editor({"/usr/bin/zenity", "--entry", "--entry-text=hello world"});
+  ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == editor.pid(); }, 15));
+  Bridge bridge(d);
+  bridge.request({{"command", "configure"}, {"hostPid", ::getpid()}});
+  Json observed;
+  for (int attempt = 0; attempt < 10 && !observed.contains("selection"); ++attempt) {
+    observed = bridge.request({{"command", "observe"}});
+    if (!observed.contains("selection"))
+      d.pump(0.2);
+  }
+  ASSERT_TRUE(observed.contains("selection")) << *common::toCompactJson(observed);
+  EXPECT_EQ(bridge.request({{"command", "paste"},
+                            {"text", "verified"},
+                            {"token", observed["selection"]["token"]}})["verified"],
+            true);
+  // Every target the source offered reads back the same, now from caretlink.
+  for (const auto& [type, bytes] : copied.snapshot->front())
+    EXPECT_EQ(d.readClipboard(type).output, bytes) << type;
   EXPECT_EQ(bridge.close(), 0);
 }
 
