@@ -117,15 +117,16 @@ def main():
         editor = subprocess.Popen(["zenity", "--entry", "--entry-text=hello world"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     else:
-        editor = subprocess.Popen(["mousepad", "--disable-server", document],
+        # Settings in memory: a killed mousepad leaves a session that the next one would offer
+        # to restore in a dialog.
+        editor = subprocess.Popen(["env", "GSETTINGS_BACKEND=memory", "mousepad",
+                                   "--disable-server", document],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for _ in range(300):
         if active_pid() == editor.pid:
             break
         time.sleep(0.05)
-    # The toolkit gives the input focus a moment after the window is active, and registers the
-    # application on the accessibility bus a little later still (mousepad takes longest).
-    time.sleep(0.5 if args.editor == "zenity" else 2.5)
+    time.sleep(0.5)  # the toolkit gives the input focus a moment after the window is active
 
     bridge = Bridge(args.binary)
     bridge.request(command="configure", hostPid=os.getpid())

@@ -31,10 +31,10 @@ inline bool hasDisplay() {
   return display && *display;
 }
 
-#define CARETLINK_SKIP_WITHOUT_DISPLAY()                                     \
-  do {                                                                       \
-    if (!::caretlink::testing::hasDisplay())                                 \
-      GTEST_SKIP() << "no DISPLAY: run under scripts/with-desktop";          \
+#define CARETLINK_SKIP_WITHOUT_DISPLAY()                            \
+  do {                                                              \
+    if (!::caretlink::testing::hasDisplay())                        \
+      GTEST_SKIP() << "no DISPLAY: run under scripts/with-desktop"; \
   } while (0)
 
 // A file with the given bytes, removed with the object.
@@ -105,8 +105,7 @@ struct X11Desktop {
     std::optional<int> status;
     std::string output;
   };
-  Finished run(std::vector<std::string> argv, const std::string& input = "",
-               double seconds = 10) {
+  Finished run(std::vector<std::string> argv, const std::string& input = "", double seconds = 10) {
     ChildProcess child(std::move(argv));
     if (!input.empty())
       child.write(input);
@@ -152,8 +151,8 @@ struct X11Desktop {
 
   // xclip holding `bytes` under `target`, in the foreground until the test ends.
   std::unique_ptr<ChildProcess> xclipOwns(const std::string& target, const std::string& bytes) {
-    return foreignWrite(
-        {"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"}, bytes);
+    return foreignWrite({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"},
+                        bytes);
   }
 
   // The test helper in one of its modes, once it says "ready".

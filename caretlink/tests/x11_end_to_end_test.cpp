@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 
 // A 1x1 PNG, for "paste-media".
 constexpr const char* kTinyPngBase64 =
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==";
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg"
+    "==";
 
 class Bridge {
  public:
@@ -71,8 +72,8 @@ struct Scene {
   std::unique_ptr<ChildProcess> editor;
 
   Scene() {
-    user = d.foreignWrite({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t",
-                           "image/png", "-i", image.path()});
+    user = d.foreignWrite({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t", "image/png",
+                           "-i", image.path()});
   }
 
   bool open(std::vector<std::string> argv) {
@@ -114,8 +115,8 @@ TEST(X11EndToEnd, AGtkApplicationsClipboardComesBackTargetByTarget) {
   X11Desktop d;
   // The user copied text in one GTK application (it offers ten targets, some in other
   // encodings) ...
-  ChildProcess source({"/usr/bin/zenity", "--entry", "--title=source",
-                       "--entry-text=copied \xE2\x9C\x93 text"});
+  ChildProcess source(
+      {"/usr/bin/zenity", "--entry", "--title=source", "--entry-text=copied \xE2\x9C\x93 text"});
   ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == source.pid(); }, 15));
   d.pump(0.5);
   const auto before = d.pasteboard->changeCount();
@@ -152,14 +153,18 @@ TEST(X11EndToEnd, PasteFromTheHostBringsTheEditorBackAndReplacesAWord) {
   CARETLINK_SKIP_WITHOUT_DISPLAY();
   Scene s;
   TempFile document("hello world");
-  ASSERT_TRUE(s.open({"/usr/bin/mousepad", "--disable-server", document.path()}));
+  // Settings in memory: a mousepad that was killed before leaves a session behind, and the next
+  // one would open with a "restore the previous session?" dialog instead of the document.
+  ASSERT_TRUE(s.open({"/usr/bin/env", "GSETTINGS_BACKEND=memory", "/usr/bin/mousepad",
+                      "--disable-server", document.path()}));
   // The host: another application, in front whenever the user asks it for something.
   ChildProcess host({"/usr/bin/zenity", "--entry", "--title=host"});
   ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == host.pid(); }, 15));
-  s.d.workspace->activate(s.editor->pid());
-  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == s.editor->pid(); }, 5));
+  // caretlink runs before the user goes back to the editor, as it does beside the host.
   Bridge bridge(s.d);
   bridge.request({{"command", "configure"}, {"hostPid", host.pid()}});
+  s.d.workspace->activate(s.editor->pid());
+  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == s.editor->pid(); }, 5));
   // The user selects the last word. Keys typed while the editor is still setting up its view
   // can be lost, so select again until the selection is there to observe.
   Json observed;
@@ -254,15 +259,16 @@ class EnvironmentWithout {
 };
 
 TEST(X11Process, WithoutADesktopEveryPortAnswersAsUnavailable) {
-  EnvironmentWithout nothing({"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                              "AT_SPI_BUS_ADDRESS"});
+  EnvironmentWithout nothing(
+      {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"});
   ChildProcess bridge({CARETLINK_BINARY});
-  bridge.write(R"({"id":1,"command":"configure","hostPid":1})"
-               "\n"
-               R"({"id":2,"command":"observe"})"
-               "\n"
-               R"({"id":3,"command":"paste-manual","expectedPid":1,"compatibleInputId":"x","kind":"text","text":"t"})"
-               "\n");
+  bridge.write(
+      R"({"id":1,"command":"configure","hostPid":1})"
+      "\n"
+      R"({"id":2,"command":"observe"})"
+      "\n"
+      R"({"id":3,"command":"paste-manual","expectedPid":1,"compatibleInputId":"x","kind":"text","text":"t"})"
+      "\n");
   bridge.closeInput();
   ASSERT_EQ(bridge.waitForExit(10s), 0);
   const std::string status =

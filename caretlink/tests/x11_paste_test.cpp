@@ -21,8 +21,8 @@ struct PasteScene {
   UnavailableAccessibility accessibility;
   LeptonicaImageDecoder decoder;
   std::atomic<int> termination{0};
-  Context context{State{}, Platform{accessibility, *d.pasteboard, *d.workspace, *d.keyboard,
-                                    d.loop, decoder}};
+  Context context{
+      State{}, Platform{accessibility, *d.pasteboard, *d.workspace, *d.keyboard, d.loop, decoder}};
   std::unique_ptr<ChildProcess> entry;
 
   PasteScene() { context.state.terminationRequested = &termination; }
@@ -53,7 +53,8 @@ struct PasteScene {
 
   Json paste(const std::string& text, const Check& verify = {}) {
     const NewPasteboardItems items = {item({{"UTF8_STRING", text}})};
-    return systemPaste(context, entry->pid(), "Zenity", items, [] { return true; }, verify);
+    return systemPaste(
+        context, entry->pid(), "Zenity", items, [] { return true; }, verify);
   }
 };
 
@@ -94,8 +95,8 @@ TEST(X11Paste, AForeignWriteDuringTheSettlingWaitStays) {
       // Once the entry has had time to take our text, another program copies something.
       if (s.d.loop.uptime() - firstCheck < 0.4)
         return false;
-      other = std::make_unique<ChildProcess>(std::vector<std::string>{
-          "/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i"});
+      other = std::make_unique<ChildProcess>(
+          std::vector<std::string>{"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i"});
       other->write("copied meanwhile");
       other->closeInput();
       return false;

@@ -79,8 +79,8 @@ TEST(X11Pasteboard, ReadsAnImageThatXclipOwns) {
   TempFile image(png);
   auto xclip = d.foreignWrite({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t",
                                "image/png", "-i", image.path()});
-  const auto snapshot =
-      snapshotItems(d.pasteboard->pasteboardItems().value_or(PasteboardItems{}), kSnapshotByteLimit);
+  const auto snapshot = snapshotItems(d.pasteboard->pasteboardItems().value_or(PasteboardItems{}),
+                                      kSnapshotByteLimit);
   ASSERT_TRUE(snapshot.snapshot);
   EXPECT_EQ(*snapshot.snapshot, (PasteboardSnapshot{{{"image/png", png}}}));
 }
@@ -199,8 +199,8 @@ TEST(X11Pasteboard, ClearLeavesAloneWhatTheCallerHasNotSeen) {
   X11Desktop d;
   const auto seen = d.pasteboard->changeCount();
   // Another program writes; its event reaches us only inside clearContents.
-  auto xclip = std::make_unique<ChildProcess>(std::vector<std::string>{
-      "/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i"});
+  auto xclip = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i"});
   xclip->write("unseen");
   xclip->closeInput();
   ::usleep(300000);
@@ -233,8 +233,8 @@ TEST(X11Pasteboard, AnOwnerThatVanishesMidRequestIsNotWaitedFor) {
     ::kill(pid, SIGKILL);
   });
   const double start = d.loop.uptime();
-  const auto snapshot =
-      snapshotItems(d.pasteboard->pasteboardItems().value_or(PasteboardItems{}), kSnapshotByteLimit);
+  const auto snapshot = snapshotItems(d.pasteboard->pasteboardItems().value_or(PasteboardItems{}),
+                                      kSnapshotByteLimit);
   const double elapsed = d.loop.uptime() - start;
   killer.join();
   EXPECT_FALSE(snapshot.snapshot);
@@ -246,8 +246,8 @@ TEST(X11Pasteboard, TargetsTheOwnerRefusesAreNotOffered) {
   X11Desktop d;
   TempFile text("kept");
   auto owner = d.helper({"owner", "UTF8_STRING=" + text.path(), "refuse:image/png"});
-  const auto snapshot =
-      snapshotItems(d.pasteboard->pasteboardItems().value_or(PasteboardItems{}), kSnapshotByteLimit);
+  const auto snapshot = snapshotItems(d.pasteboard->pasteboardItems().value_or(PasteboardItems{}),
+                                      kSnapshotByteLimit);
   ASSERT_TRUE(snapshot.snapshot);
   EXPECT_EQ(*snapshot.snapshot, (PasteboardSnapshot{{{"UTF8_STRING", "kept"}}}));
 }
@@ -272,7 +272,8 @@ TEST(X11Pasteboard, HandsOurContentToTheClipboardManagerBeforeExit) {
   auto manager = d->helper({"clipboard-manager"});
   d->pasteboard->changeCount();
   d->pasteboard->clearContents();
-  ASSERT_TRUE(d->pasteboard->writeObjects({item({{"UTF8_STRING", "keep me"}, {"image/png", png}})}));
+  ASSERT_TRUE(
+      d->pasteboard->writeObjects({item({{"UTF8_STRING", "keep me"}, {"image/png", png}})}));
   EXPECT_TRUE(d->pasteboard->handOffToClipboardManager(1.0));
   d.reset();  // our connection closes, as at exit
   EXPECT_TRUE(manager->readLines(2, std::chrono::seconds(2)).find("saved 2") != std::string::npos);

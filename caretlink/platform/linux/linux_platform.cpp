@@ -40,8 +40,8 @@ class DesktopPlatform final : public LinuxPlatform {
       keyboard_ = std::make_unique<UnavailableKeyboard>();
     }
     accessibility_ = makeAccessibility(runLoop_);
-    platform_.emplace(Platform{*accessibility_, *pasteboard_, *workspace_, *keyboard_, runLoop_,
-                               imageDecoder_});
+    platform_.emplace(
+        Platform{*accessibility_, *pasteboard_, *workspace_, *keyboard_, runLoop_, imageDecoder_});
   }
 
   Platform& platform() override { return *platform_; }

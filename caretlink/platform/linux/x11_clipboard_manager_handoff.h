@@ -17,7 +17,6 @@ namespace caretlink {
 // to convert SAVE_TARGETS, naming the targets we serve in the request's property, and keeps
 // serving the manager's requests (INCR included) until it answers or `seconds` pass. True when
 // the manager confirmed that it saved the content.
-bool handOffToClipboardManager(X11Connection& connection, X11SelectionOwner& owner,
-                               double seconds);
+bool handOffToClipboardManager(X11Connection& connection, X11SelectionOwner& owner, double seconds);
 
 }  // namespace caretlink

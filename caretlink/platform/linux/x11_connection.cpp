@@ -5,10 +5,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <time.h>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <time.h>
 
 namespace caretlink {
 namespace {
@@ -55,8 +55,8 @@ gboolean xSourceDispatch(GSource* source, GSourceFunc, gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
-GSourceFuncs xSourceFuncs = {xSourcePrepare, xSourceCheck, xSourceDispatch, nullptr, nullptr,
-                             nullptr};
+GSourceFuncs xSourceFuncs = {xSourcePrepare, xSourceCheck, xSourceDispatch,
+                             nullptr,        nullptr,      nullptr};
 
 }  // namespace
 

@@ -36,8 +36,8 @@ bool X11Keyboard::onEvent(XEvent& event) {
 
 bool X11Keyboard::isSecureEventInputEnabled() {
   Display* display = connection_.display();
-  const int result = XGrabKeyboard(display, connection_.root(), False, GrabModeAsync,
-                                   GrabModeAsync, CurrentTime);
+  const int result =
+      XGrabKeyboard(display, connection_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
   if (result == GrabSuccess) {
     XUngrabKeyboard(display, CurrentTime);
     XFlush(display);

@@ -180,8 +180,8 @@ bool X11Pasteboard::onEvent(XEvent& event) {
     if (change.selection != clipboard_)
       return false;
     // Our own takes were counted when they happened.
-    const bool ours = change.subtype == XFixesSetSelectionOwnerNotify &&
-                      change.owner == connection_.window();
+    const bool ours =
+        change.subtype == XFixesSetSelectionOwnerNotify && change.owner == connection_.window();
     if (!ours)
       ++count_;
     return true;
@@ -229,9 +229,8 @@ std::optional<PasteboardItems> X11Pasteboard::pasteboardItems() {
     // so that a snapshot fails instead of taking the clipboard for empty.
     listed.push_back("TARGETS");
   }
-  return PasteboardItems{std::make_shared<ForeignItem>(connection_, requestor_, wireForms_,
-                                                       clipboard_, std::move(listed),
-                                                       std::move(ownerGone))};
+  return PasteboardItems{std::make_shared<ForeignItem>(
+      connection_, requestor_, wireForms_, clipboard_, std::move(listed), std::move(ownerGone))};
 }
 
 std::int64_t X11Pasteboard::clearContents() {

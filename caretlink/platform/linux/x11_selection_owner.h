@@ -68,8 +68,8 @@ class X11SelectionOwner {
   // target is not served.
   bool convert(Window requestor, Atom target, Atom property);
   bool convertMultiple(Window requestor, Atom property);
-  void writeProperty(Window requestor, Atom property, Atom type, int format,
-                     const char* data, std::size_t bytes, int mode);
+  void writeProperty(Window requestor, Atom property, Atom type, int format, const char* data,
+                     std::size_t bytes, int mode);
   bool onPropertyDeleted(const XPropertyEvent& event);
   void dropStaleTransfers();
   void stopWatching(Window requestor);

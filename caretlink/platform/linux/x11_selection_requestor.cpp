@@ -51,8 +51,8 @@ bool X11SelectionRequestor::readProperty(Conversion& into, bool append, std::siz
   unsigned char* data = nullptr;
   // Length in 32-bit units: everything up to the limit, and one unit more to see an overflow.
   const long units = static_cast<long>(byteLimit / 4 + 1);
-  if (XGetWindowProperty(display, connection_.window(), property_, 0, units, True,
-                         AnyPropertyType, &type, &format, &count, &after, &data) != Success) {
+  if (XGetWindowProperty(display, connection_.window(), property_, 0, units, True, AnyPropertyType,
+                         &type, &format, &count, &after, &data) != Success) {
     return false;
   }
   if (type == None) {

@@ -18,8 +18,8 @@ std::vector<unsigned long> cardinals(Display* display, Window window, Atom prope
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<unsigned long> values;
-  if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actual, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
       data && format == 32) {
     const auto* longs = reinterpret_cast<const unsigned long*>(data);
     values.assign(longs, longs + count);
@@ -29,15 +29,14 @@ std::vector<unsigned long> cardinals(Display* display, Window window, Atom prope
   return values;
 }
 
-std::optional<std::string> utf8Property(Display* display, Window window, Atom property,
-                                        Atom type) {
+std::optional<std::string> utf8Property(Display* display, Window window, Atom property, Atom type) {
   Atom actual = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::optional<std::string> value;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
       data && format == 8 && count > 0) {
     value.emplace(reinterpret_cast<const char*>(data), count);
   }
@@ -97,8 +96,8 @@ bool X11Workspace::onEvent(XEvent& event) {
 
 std::optional<Window> X11Workspace::activeWindow() {
   Display* display = connection_.display();
-  const auto active = cardinals(display, connection_.root(), connection_.atom("_NET_ACTIVE_WINDOW"),
-                                XA_WINDOW);
+  const auto active =
+      cardinals(display, connection_.root(), connection_.atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
   if (!active.empty() && active.front() != None)
     return static_cast<Window>(active.front());
   // No EWMH answer: the window with the input focus.
@@ -140,8 +139,8 @@ std::vector<Window> X11Workspace::clientWindows() {
   auto windows = cardinals(display, connection_.root(),
                            connection_.atom("_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
   if (windows.empty())
-    windows = cardinals(display, connection_.root(), connection_.atom("_NET_CLIENT_LIST"),
-                        XA_WINDOW);
+    windows =
+        cardinals(display, connection_.root(), connection_.atom("_NET_CLIENT_LIST"), XA_WINDOW);
   return std::vector<Window>(windows.begin(), windows.end());
 }
 
