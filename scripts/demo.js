@@ -56,10 +56,15 @@ async function main() {
   const textFile = path.join(outDir, 'paragraph.txt');
   fs.writeFileSync(textFile, paragraph);
 
-  // A private configuration directory keeps the editor from restoring an old session.
+  // Settings kept in memory and a private configuration directory keep the editor from
+  // offering to restore a previous session instead of opening the document.
   const editor = spawn('mousepad', [textFile], {
     stdio: 'ignore',
-    env: { ...process.env, XDG_CONFIG_HOME: fs.mkdtempSync(path.join(outDir, 'config-')) },
+    env: {
+      ...process.env,
+      GSETTINGS_BACKEND: 'memory',
+      XDG_CONFIG_HOME: fs.mkdtempSync(path.join(outDir, 'config-')),
+    },
   });
   const link = new CaretLink();
   try {

@@ -1,4 +1,4 @@
-// The paste transaction of Part 3.2 on the real X11 ports, into a real GTK entry (zenity
+// The paste transaction on the real X11 ports, into a real GTK entry (zenity
 // --entry prints the entry's text when Return accepts it). Accessibility is not involved in
 // the transaction itself: the target check is the test's.
 #include <gtest/gtest.h>

@@ -154,7 +154,7 @@ TEST(X11Pasteboard, RestoresAForeignMultiTypeClipboardByteForByte) {
   auto owner = d.helper({"owner", "image/png=" + image.path(), "UTF8_STRING=" + text.path(),
                          "text/html=" + html.path()});
 
-  // What a paste transaction does (Part 3.2): save, clear, write, restore.
+  // What a paste transaction does: save, clear, write, restore.
   d.pasteboard->changeCount();
   const auto saved = snapshotItems(d.pasteboard->pasteboardItems().value_or(PasteboardItems{}),
                                    kSnapshotByteLimit);

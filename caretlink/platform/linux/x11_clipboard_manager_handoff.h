@@ -1,5 +1,5 @@
 // Handing the clipboard to a clipboard manager before exit (ICCCM 2.6.3 and freedesktop's
-// clipboard manager specification). On X11 the clipboard's content lives in the process that
+// clipboard manager convention). On X11 the clipboard's content lives in the process that
 // owns the selection; after a restore that is us, so an exit would empty the user's clipboard
 // unless a manager copies the content first.
 //

@@ -36,13 +36,13 @@
 
 namespace caretlink {
 
-// The operation marker type of a paste (Part 3.2); items that carry it are this program's own
+// The operation marker type of a paste; items that carry it are this program's own
 // deliveries and are offered under the text aliases receiving toolkits ask for.
 inline constexpr const char* kX11OperationMarkerType = "com.tavlo.caretlink.operation";
 
 class X11Pasteboard final : public Pasteboard {
  public:
-  // Conversions stop once one item holds more than this (the snapshot limit of Part 3.1).
+  // Conversions stop once one item holds more than this (the clipboard snapshot limit).
   static constexpr std::size_t kMaxItemBytes = 67'108'864;
 
   explicit X11Pasteboard(X11Connection& connection);
