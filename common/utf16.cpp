@@ -47,6 +47,8 @@ char32_t decodeOne(std::string_view s, std::size_t& pos) {
   return cp;
 }
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -64,8 +66,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
-
-}  // namespace
 
 std::size_t utf16Length(std::string_view utf8) {
   std::size_t units = 0;

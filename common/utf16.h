@@ -18,6 +18,9 @@ std::u16string toUtf16(std::string_view utf8);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD, so the result is always valid UTF-8.
 std::string fromUtf16(std::u16string_view utf16);
 
+// Appends one code point (at most U+10FFFF, not a surrogate) to UTF-8 text.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // The first `units` UTF-16 code units of the text, as UTF-8. When the cut falls between the
 // two halves of a surrogate pair, the stranded half becomes U+FFFD (3 bytes, one unit).
 std::string utf16Prefix(std::string_view utf8, std::size_t units);
