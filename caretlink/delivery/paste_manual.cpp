@@ -78,12 +78,8 @@ std::optional<NewPasteboardItems> textItems(Context& context, const Json& reques
 
 Json pasteManual(Context& context, const Json& request) {
   const State& state = context.state;
-  if (context.terminating())
-    return fail(code::kCancelled);
-  if (!context.platform.accessibility.isProcessTrusted())
-    return fail(code::kPermissionDenied);
-  if (context.platform.keyboard.isSecureEventInputEnabled())
-    return fail(code::kSecureInput);
+  if (const auto refusal = deliveryRefusal(context))
+    return fail(*refusal);
   const auto front = context.platform.workspace.frontmostApplication();
   if (!front)
     return fail(code::kTargetChanged);

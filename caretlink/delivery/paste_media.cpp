@@ -10,12 +10,8 @@ namespace caretlink {
 
 Json pasteMedia(Context& context, const Json& request) {
   State& state = context.state;
-  if (context.terminating())
-    return fail(code::kCancelled);
-  if (!context.platform.accessibility.isProcessTrusted())
-    return fail(code::kPermissionDenied);
-  if (context.platform.keyboard.isSecureEventInputEnabled())
-    return fail(code::kSecureInput);
+  if (const auto refusal = deliveryRefusal(context))
+    return fail(*refusal);
   if (const auto id = request.find("focusedInputId"); id != request.end() && id->is_string()) {
     // No length check of its own: an unusable id simply names no input.
     const Json observed = observe(context);

@@ -42,15 +42,11 @@ bool acceptsText(Context& context, const Element& element) {
 Json paste(Context& context, const std::string& text, const std::optional<std::string>& token,
            const std::optional<std::string>& focusedInputId) {
   State& state = context.state;
-  if (context.terminating())
-    return fail(code::kCancelled);
-  if (!context.platform.accessibility.isProcessTrusted()) {
-    state.target.reset();
-    return fail(code::kPermissionDenied);
-  }
-  if (context.platform.keyboard.isSecureEventInputEnabled()) {
-    state.target.reset();
-    return fail(code::kSecureInput);
+  if (const auto refusal = deliveryRefusal(context)) {
+    // Without trust, or with secure input on, the captured target is given up.
+    if (*refusal != code::kCancelled)
+      state.target.reset();
+    return fail(*refusal);
   }
   if (!isDeliverableText(state, text))
     return fail(code::kInvalidText);

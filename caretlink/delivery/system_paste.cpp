@@ -106,6 +106,16 @@ Json systemPaste(Context& context, Pid pid, const std::string& appName,
   return reply;
 }
 
+std::optional<std::string> deliveryRefusal(Context& context) {
+  if (context.terminating())
+    return code::kCancelled;
+  if (!context.platform.accessibility.isProcessTrusted())
+    return code::kPermissionDenied;
+  if (context.platform.keyboard.isSecureEventInputEnabled())
+    return code::kSecureInput;
+  return std::nullopt;
+}
+
 bool waitFor(Context& context, const Check& condition) {
   RunLoop& loop = context.platform.runLoop;
   const double deadline = loop.uptime() + kWaitWindowSeconds;

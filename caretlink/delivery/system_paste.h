@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "caretlink/core/context.h"
@@ -33,6 +34,11 @@ using Check = std::function<bool()>;
 common::Json systemPaste(Context& context, Pid pid, const std::string& appName,
                          const NewPasteboardItems& items, const Check& validTarget,
                          const Check& verify);
+
+// The first checks of every delivery, in order: termination requested ("CANCELLED"), not
+// trusted ("PERMISSION_DENIED"), secure input on ("SECURE_INPUT"). Absent when the delivery
+// may begin.
+std::optional<std::string> deliveryRefusal(Context& context);
 
 // Polls the condition for up to the wait window, serving the run loop between polls. False
 // when the window ends, or termination is requested, without the condition holding.
