@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -103,6 +104,11 @@ std::string ChildProcess::readLines(std::size_t count, std::chrono::milliseconds
     pump(std::chrono::milliseconds(20));
   }
   return output_;
+}
+
+std::string ChildProcess::takeOutput(std::chrono::milliseconds timeout) {
+  pump(timeout);
+  return std::exchange(output_, std::string());
 }
 
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {

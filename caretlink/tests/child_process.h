@@ -31,6 +31,9 @@ class ChildProcess {
 
   pid_t pid() const { return pid_; }
   const std::string& output() const { return output_; }
+  // Waits up to the timeout for more output, then hands over everything collected so far, so
+  // that a long run can consume its replies as they come.
+  std::string takeOutput(std::chrono::milliseconds timeout);
   const std::string& errorOutput() const { return error_; }
 
  private:

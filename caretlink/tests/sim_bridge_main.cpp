@@ -4,54 +4,114 @@
 //   editor   a configured-ready text editor (pid 4242, "Editor") is frontmost, its focused
 //            text area holds "hello world" with "world" selected, and it ignores paste
 //            keystrokes so a verified paste keeps waiting.
+//   soak     the long-run desktop of soak_scene.h: an editor that takes pastes and other
+//            programs writing the clipboard at random moments.
 // A second argument names a file that receives, at exit, a JSON report of the simulated
 // desktop's clipboard and of what this process did to it, so that a test can tell from
 // outside what the process left behind.
+// A third argument is the scene's option:
+//   editor   "terminate-at=N": the process signals itself SIGTERM right after its N-th
+//            clipboard operation since its last reply, to stop a delivery at an exact step.
+//   soak     the random seed; a fourth argument then makes the clock run that many times
+//            faster, so that the 1.5 s waits of unverified deliveries cost little real time.
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "caretlink/bridge/request_loop.h"
 #include "caretlink/platform/linux/glib_run_loop.h"
 #include "caretlink/platform/sim/sim_platform.h"
+#include "caretlink/tests/scaled_run_loop.h"
+#include "caretlink/tests/soak_scene.h"
 #include "common/json.h"
 
-int main(int argc, char** argv) {
-  using namespace caretlink;
-  GlibRunLoop loop;
-  sim::SimPlatform desktop(
-      loop, [&loop](std::function<void()> work) { loop.deliverAsSource(std::move(work)); },
-      [&loop](double seconds, std::function<void()> work) {
-        loop.deliverAfter(seconds, std::move(work));
-      });
-  if (argc >= 2 && std::string_view(argv[1]) == "editor") {
-    constexpr Pid kEditor = 4242;
-    desktop.workspace.addApplication(kEditor, "Editor");
-    const auto field =
-        desktop.accessibility.addTextElement(kEditor, "AXTextArea", "hello world", TextRange{6, 5});
-    desktop.accessibility.focus(kEditor, field);
-    desktop.workspace.bringToFront(kEditor);
-    desktop.pasteResponses[kEditor] = sim::PasteResponse::kIgnore;
-    desktop.pasteboard.foreignWrite({sim::simTextItem("the user's clipboard")});
+namespace {
+
+using namespace caretlink;
+
+constexpr std::string_view kTerminateAtOption = "terminate-at=";
+
+void setUpEditor(sim::SimPlatform& desktop) {
+  constexpr Pid kEditor = 4242;
+  desktop.workspace.addApplication(kEditor, "Editor");
+  const auto field =
+      desktop.accessibility.addTextElement(kEditor, "AXTextArea", "hello world", TextRange{6, 5});
+  desktop.accessibility.focus(kEditor, field);
+  desktop.workspace.bringToFront(kEditor);
+  desktop.pasteResponses[kEditor] = sim::PasteResponse::kIgnore;
+  desktop.pasteboard.foreignWrite({sim::simTextItem("the user's clipboard")});
+}
+
+common::Json clipboardReport(const sim::SimPlatform& desktop) {
+  common::Json clipboard = common::Json::array();
+  for (const auto& item : desktop.pasteboard.contents()) {
+    common::Json entries = common::Json::object();
+    for (const auto& entry : item)
+      entries[entry.type] = entry.bytes ? common::Json(*entry.bytes) : common::Json(nullptr);
+    clipboard.push_back(entries);
   }
+  return clipboard;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view scene = argc >= 2 ? argv[1] : "";
+  const std::optional<std::string> reportPath =
+      argc >= 3 ? std::optional<std::string>(argv[2]) : std::nullopt;
+  const std::string_view option = argc >= 4 ? argv[3] : "";
+  const double timeScale = scene == "soak" && argc >= 5 ? std::stod(argv[4]) : 1.0;
+
+  GlibRunLoop glib;
+  testing::ScaledRunLoop loop(glib, timeScale);
+  sim::SimPlatform desktop(
+      loop, [&glib](std::function<void()> work) { glib.deliverAsSource(std::move(work)); },
+      [&glib, timeScale](double seconds, std::function<void()> work) {
+        glib.deliverAfter(seconds / timeScale, std::move(work));
+      });
   ProcessHooks hooks = standardProcessHooks();
-  if (argc == 3) {
-    hooks.exitProcess = [&desktop, reportPath = std::string(argv[2]),
-                         exitProcess = hooks.exitProcess] {
-      common::Json clipboard = common::Json::array();
-      for (const auto& item : desktop.pasteboard.contents()) {
-        common::Json entries = common::Json::object();
-        for (const auto& entry : item)
-          entries[entry.type] = entry.bytes ? common::Json(*entry.bytes) : common::Json(nullptr);
-        clipboard.push_back(entries);
-      }
-      const common::Json report{{"clipboard", clipboard},
-                                {"clearsByUs", desktop.pasteboard.clearsByUs()},
-                                {"writesByUs", desktop.pasteboard.writesByUs()},
-                                {"keystrokes", desktop.keyboard.posted.size()}};
-      std::ofstream(reportPath) << report.dump();
+
+  std::optional<testing::SoakScene> soak;
+  std::size_t operationsSinceReply = 0;
+  std::size_t operationsOfLastRequest = 0;
+  if (scene == "editor") {
+    setUpEditor(desktop);
+    std::size_t terminateAt = 0;
+    if (option.starts_with(kTerminateAtOption))
+      terminateAt = std::stoul(std::string(option.substr(kTerminateAtOption.size())));
+    desktop.pasteboard.onEvent = [&operationsSinceReply, terminateAt](auto) {
+      if (++operationsSinceReply == terminateAt)
+        std::raise(SIGTERM);
+    };
+    hooks.writeLine = [&, writeLine = hooks.writeLine](std::string_view line) {
+      operationsOfLastRequest = operationsSinceReply;
+      operationsSinceReply = 0;
+      writeLine(line);
+    };
+  } else if (scene == "soak") {
+    soak.emplace(desktop, option.empty() ? 1 : std::stoull(std::string(option)));
+    hooks.writeLine = [&soak, writeLine = hooks.writeLine](std::string_view line) {
+      soak->afterRequest(line);
+      writeLine(line);
+    };
+  }
+
+  if (reportPath) {
+    hooks.exitProcess = [&, exitProcess = hooks.exitProcess] {
+      common::Json report{{"clipboard", clipboardReport(desktop)},
+                          {"clearsByUs", desktop.pasteboard.clearsByUs()},
+                          {"writesByUs", desktop.pasteboard.writesByUs()},
+                          {"keystrokes", desktop.keyboard.posted.size()},
+                          {"operationsOfLastRequest", operationsOfLastRequest}};
+      if (soak)
+        report.update(soak->report());
+      // Foreign writers of the soak scene leave arbitrary bytes on the clipboard.
+      std::ofstream(*reportPath) << report.dump(-1, ' ', false,
+                                                common::Json::error_handler_t::replace);
       exitProcess();
     };
   }
