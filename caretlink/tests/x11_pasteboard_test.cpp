@@ -124,6 +124,17 @@ TEST(X11Pasteboard, ServesOurItemsToOtherPrograms) {
   EXPECT_EQ(d.readClipboard(kMarker).output, "ID-1");
   EXPECT_NE(d.readClipboard("image/png").status, 0);
 
+  // GTK turns carriage returns into line feeds when it reads the MIME name, so a text that has
+  // one goes out under the X11 names only.
+  const std::string withReturns = "one\r\ntwo\rthree";
+  d.pasteboard->changeCount();
+  d.pasteboard->clearContents();
+  ASSERT_TRUE(
+      d.pasteboard->writeObjects({item({{"UTF8_STRING", withReturns}, {kMarker, "ID-CR"}})}));
+  EXPECT_EQ(lines(d.readClipboard("TARGETS").output).count("text/plain;charset=utf-8"), 0u);
+  EXPECT_EQ(d.readClipboard("UTF8_STRING").output, withReturns);
+  EXPECT_EQ(d.readClipboard("TEXT").output, withReturns);
+
   const std::string png = pngLikeBytes();
   d.pasteboard->changeCount();
   d.pasteboard->clearContents();

@@ -314,7 +314,10 @@ void X11Pasteboard::serveItems() {
     const auto text = served.find(connection_.atom(x11PasteboardTypes().plainText));
     if (text != served.end()) {
       const auto bytes = text->second.bytes;
-      add("text/plain;charset=utf-8", bytes, connection_.atom("text/plain;charset=utf-8"), 8);
+      // GTK reads this name as MIME text and turns every carriage return into a line feed; the
+      // pasted text would then differ from the delivered one. The X11 names arrive unchanged.
+      if (bytes->find('\r') == Bytes::npos)
+        add("text/plain;charset=utf-8", bytes, connection_.atom("text/plain;charset=utf-8"), 8);
       add("TEXT", bytes, connection_.atom("UTF8_STRING"), 8);
       add("STRING", std::make_shared<const Bytes>(latin1(*bytes)), XA_STRING, 8);
     }
