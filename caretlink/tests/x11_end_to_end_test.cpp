@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "caretlink/delivery/clipboard_snapshot.h"
-#include "caretlink/tests/x11_desktop.h"
+#include "caretlink/tests/x11_end_to_end_scene.h"
 #include "common/json.h"
 
 namespace caretlink::testing {
@@ -15,78 +15,6 @@ namespace {
 
 using common::Json;
 using namespace std::chrono_literals;
-
-// A 1x1 PNG, for "paste-media".
-constexpr const char* kTinyPngBase64 =
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg"
-    "==";
-
-class Bridge {
- public:
-  explicit Bridge(X11Desktop& desktop) : desktop_(desktop), process_({CARETLINK_BINARY}) {}
-
-  // Sends a request without waiting; its id.
-  int send(Json request) {
-    request["id"] = ++id_;
-    process_.write(*common::toCompactJson(request) + "\n");
-    return id_;
-  }
-
-  // The result of request `id` (replies come in request order); serves our own loop meanwhile.
-  Json reply(int id) {
-    EXPECT_TRUE(desktop_.waitForLines(process_, static_cast<std::size_t>(id), 10))
-        << "no reply to request " << id;
-    const std::string& output = process_.output();
-    std::size_t start = 0;
-    for (int line = 1; line < id; ++line)
-      start = output.find('\n', start) + 1;
-    auto parsed = common::parseJson(output.substr(start, output.find('\n', start) - start));
-    return parsed ? (*parsed)["result"] : Json();
-  }
-
-  Json request(Json request) { return reply(send(std::move(request))); }
-
-  std::optional<int> close() {
-    process_.closeInput();
-    std::optional<int> status;
-    desktop_.pumpUntil([&] { return (status = process_.waitForExit(1ms)).has_value(); }, 5);
-    return status;
-  }
-
- private:
-  X11Desktop& desktop_;
-  ChildProcess process_;
-  int id_ = 0;
-};
-
-std::optional<Pid> frontPid(X11Desktop& d) {
-  const auto front = d.workspace->frontmostApplication();
-  return front ? std::optional<Pid>(front->pid) : std::nullopt;
-}
-
-struct Scene {
-  X11Desktop d;
-  std::string png = pngLikeBytes();
-  TempFile image{png};
-  std::unique_ptr<ChildProcess> user;  // holds the user's clipboard: an image
-  std::unique_ptr<ChildProcess> editor;
-
-  Scene() {
-    user = d.foreignWrite({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t", "image/png",
-                           "-i", image.path()});
-  }
-
-  bool open(std::vector<std::string> argv) {
-    editor = std::make_unique<ChildProcess>(std::move(argv));
-    return d.pumpUntil([&] { return frontPid(d) == editor->pid(); }, 15);
-  }
-
-  // The user's clipboard as another program reads it once its first owner has gone.
-  void expectUserClipboardBack() {
-    user.reset();
-    EXPECT_EQ(d.readClipboard("image/png").output, png);
-  }
-};
 
 TEST(X11EndToEnd, ObserveThenPasteReplacesTheSelectionInAGtkEntry) {
   CARETLINK_SKIP_WITHOUT_DISPLAY();
@@ -132,12 +60,7 @@ TEST(X11EndToEnd, AGtkApplicationsClipboardComesBackTargetByTarget) {
   ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == editor.pid(); }, 15));
   Bridge bridge(d);
   bridge.request({{"command", "configure"}, {"hostPid", ::getpid()}});
-  Json observed;
-  for (int attempt = 0; attempt < 10 && !observed.contains("selection"); ++attempt) {
-    observed = bridge.request({{"command", "observe"}});
-    if (!observed.contains("selection"))
-      d.pump(0.2);
-  }
+  const Json observed = bridge.observeUntil("selection");
   ASSERT_TRUE(observed.contains("selection")) << *common::toCompactJson(observed);
   EXPECT_EQ(bridge.request({{"command", "paste"},
                             {"text", "verified"},
@@ -167,13 +90,9 @@ TEST(X11EndToEnd, PasteFromTheHostBringsTheEditorBackAndReplacesAWord) {
   ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == s.editor->pid(); }, 5));
   // The user selects the last word. Keys typed while the editor is still setting up its view
   // can be lost, so select again until the selection is there to observe.
-  Json observed;
-  for (int attempt = 0; attempt < 10 && !observed.contains("selection"); ++attempt) {
+  const Json observed = bridge.settledSelection([&] {
     s.d.run({"/usr/bin/xdotool", "key", "ctrl+End", "shift+ctrl+Left"});
-    observed = bridge.request({{"command", "observe"}});
-    if (!observed.contains("selection"))
-      s.d.pump(0.2);
-  }
+  });
   ASSERT_TRUE(observed.contains("selection")) << *common::toCompactJson(observed);
   EXPECT_EQ(observed["selection"]["text"], "world");
   s.d.workspace->activate(host.pid());
