@@ -1,13 +1,18 @@
 // The real request loop in its own process on the simulated desktop: termination while a
-// delivery waits.
+// delivery is under way, at every step of it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "caretlink/tests/child_process.h"
@@ -18,6 +23,9 @@ namespace {
 
 using common::Json;
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+const Json kUsersClipboard = Json::array({{{"public.utf8-plain-text", "the user's clipboard"}}});
 
 // The reply lines written so far, parsed.
 std::vector<Json> replies(const ChildProcess& bridge) {
@@ -34,36 +42,116 @@ void send(ChildProcess& bridge, const Json& request) {
   bridge.write(request.dump() + "\n");
 }
 
+// One run of the editor scene: configure, observe, then a paste into the editor, which
+// ignores the keystroke so that the delivery waits its whole window unless it is stopped.
+class DeliveryRun {
+ public:
+  explicit DeliveryRun(const std::string& sceneOption = "")
+      : report_(std::filesystem::temp_directory_path() /
+                ("caretlink-report-" + std::to_string(::getpid()) + "-" + std::to_string(++runs_))),
+        bridge_(arguments(sceneOption)) {
+    // A process stopped early closes its input; writing to it must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::filesystem::remove(report_);
+    send(bridge_, {{"id", 1}, {"command", "configure"}, {"hostPid", 1}});
+    send(bridge_, {{"id", 2}, {"command", "observe"}});
+    bridge_.readLines(2, std::chrono::seconds(5));
+    const auto lines = replies(bridge_);
+    if (lines.size() == 2)
+      token_ = lines[1]["result"]["selection"]["token"];
+    send(bridge_, {{"id", 3}, {"command", "paste"}, {"text", "there"}, {"token", token_}});
+  }
+  ~DeliveryRun() { std::filesystem::remove(report_); }
+
+  ChildProcess& bridge() { return bridge_; }
+
+  // The exit report; absent when the process wrote none.
+  std::optional<Json> report() const {
+    std::ifstream file(report_);
+    if (!file)
+      return std::nullopt;
+    return Json::parse(file);
+  }
+
+ private:
+  std::vector<std::string> arguments(const std::string& sceneOption) const {
+    std::vector<std::string> argv{CARETLINK_SIM_BRIDGE, "editor", report_.string()};
+    if (!sceneOption.empty())
+      argv.push_back(sceneOption);
+    return argv;
+  }
+
+  static inline int runs_ = 0;
+  std::filesystem::path report_;
+  ChildProcess bridge_;
+  std::string token_;
+};
+
+// What every termination during the delivery must leave: status 0, nothing on standard
+// error, no reply to the paste, and the user's clipboard as it was.
+void expectTerminatedCleanly(DeliveryRun& run, const std::string& moment) {
+  SCOPED_TRACE(moment);
+  EXPECT_EQ(run.bridge().waitForExit(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(replies(run.bridge()).size(), 2u);
+  EXPECT_EQ(run.bridge().errorOutput(), "");
+  const auto report = run.report();
+  ASSERT_TRUE(report) << "no report written at exit";
+  EXPECT_EQ((*report)["clipboard"], kUsersClipboard);
+}
+
 TEST(DeliveryProcess, TerminationDuringAVerifiedPasteRestoresTheClipboardAndWritesNoReply) {
-  const std::filesystem::path report =
-      std::filesystem::temp_directory_path() / ("caretlink-report-" + std::to_string(::getpid()));
-  std::filesystem::remove(report);
-  ChildProcess bridge({CARETLINK_SIM_BRIDGE, "editor", report.string()});
-  send(bridge, {{"id", 1}, {"command", "configure"}, {"hostPid", 1}});
-  send(bridge, {{"id", 2}, {"command", "observe"}});
-  bridge.readLines(2, std::chrono::seconds(5));
-  ASSERT_EQ(replies(bridge).size(), 2u);
-  const std::string token = replies(bridge)[1]["result"]["selection"]["token"];
-
-  // The editor ignores the keystroke, so the delivery waits for the text for its whole window.
-  send(bridge, {{"id", 3}, {"command", "paste"}, {"text", "there"}, {"token", token}});
-  bridge.readLines(3, std::chrono::milliseconds(400));
+  DeliveryRun run;
+  run.bridge().readLines(3, milliseconds(400));
   const auto signalled = Clock::now();
-  bridge.signal(SIGTERM);
-  EXPECT_EQ(bridge.waitForExit(std::chrono::seconds(5)), 0);
+  run.bridge().signal(SIGTERM);
+  expectTerminatedCleanly(run, "during the wait for the text");
   // Well inside the 1.5 s window the delivery had left: its wait ended early.
-  EXPECT_LT(Clock::now() - signalled, std::chrono::milliseconds(1000));
-  EXPECT_EQ(replies(bridge).size(), 2u);
-  EXPECT_EQ(bridge.errorOutput(), "");
+  EXPECT_LT(Clock::now() - signalled, milliseconds(1000));
+  const auto report = run.report();
+  ASSERT_TRUE(report);
+  EXPECT_EQ((*report)["keystrokes"], 2);  // the paste was under way
+  EXPECT_EQ((*report)["clearsByUs"], 2);  // the delivery's write, then the restore
+}
 
-  std::ifstream file(report);
-  ASSERT_TRUE(file) << "no report written at exit";
-  const Json written = Json::parse(file);
-  std::filesystem::remove(report);
-  EXPECT_EQ(written["keystrokes"], 2);  // the paste was under way
-  EXPECT_EQ(written["clearsByUs"], 2);  // the delivery's write, then the restore
-  EXPECT_EQ(written["clipboard"],
-            Json::array({{{"public.utf8-plain-text", "the user's clipboard"}}}));
+TEST(DeliveryProcess, TerminationAtAnyStepOfADeliveryRestoresTheClipboardAndWritesNoReply) {
+  // How many clipboard operations a whole delivery makes, from a run left to finish.
+  std::size_t operations = 0;
+  {
+    DeliveryRun run;
+    run.bridge().readLines(3, std::chrono::seconds(5));
+    ASSERT_EQ(replies(run.bridge()).size(), 3u);
+    run.bridge().closeInput();
+    ASSERT_EQ(run.bridge().waitForExit(std::chrono::seconds(5)), 0);
+    const auto report = run.report();
+    ASSERT_TRUE(report);
+    operations = (*report)["operationsOfLastRequest"];
+    ASSERT_GT(operations, 10u);  // save, write, check, restore, verify
+  }
+  // The runs go side by side: a step after the keystroke comes only once the 1.5 s wait is over.
+  // The signal arrives right after each clipboard operation in turn...
+  std::vector<std::unique_ptr<DeliveryRun>> runs;
+  std::vector<std::string> moments;
+  for (std::size_t step = 1; step <= operations; ++step) {
+    runs.push_back(std::make_unique<DeliveryRun>("terminate-at=2:" + std::to_string(step)));
+    moments.push_back("after clipboard operation " + std::to_string(step));
+  }
+  // ...and from outside at random moments, from before the request is read to the end of
+  // the wait.
+  std::mt19937 random(20261213);
+  std::vector<std::pair<Clock::time_point, DeliveryRun*>> signals;
+  for (int i = 0; i < 16; ++i) {
+    const milliseconds delay(std::uniform_int_distribution<int>(0, 1500)(random));
+    runs.push_back(std::make_unique<DeliveryRun>());
+    signals.emplace_back(Clock::now() + delay, runs.back().get());
+    moments.push_back("SIGTERM " + std::to_string(delay.count()) + " ms after the paste");
+  }
+  std::sort(signals.begin(), signals.end());
+  for (const auto& [when, run] : signals) {
+    std::this_thread::sleep_until(when);
+    run->bridge().signal(SIGTERM);
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    expectTerminatedCleanly(*runs[i], moments[i]);
 }
 
 }  // namespace

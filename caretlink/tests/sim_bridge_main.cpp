@@ -10,8 +10,9 @@
 // desktop's clipboard and of what this process did to it, so that a test can tell from
 // outside what the process left behind.
 // A third argument is the scene's option:
-//   editor   "terminate-at=N": the process signals itself SIGTERM right after its N-th
-//            clipboard operation since its last reply, to stop a delivery at an exact step.
+//   editor   "terminate-at=R:N": the process signals itself SIGTERM right after the N-th
+//            clipboard operation that follows its R-th reply, to stop the request after
+//            that reply (a delivery) at an exact step.
 //   soak     the random seed; a fourth argument then makes the clock run that many times
 //            faster, so that the 1.5 s waits of unverified deliveries cost little real time.
 #include <unistd.h>
@@ -76,18 +77,24 @@ int main(int argc, char** argv) {
   ProcessHooks hooks = standardProcessHooks();
 
   std::optional<testing::SoakScene> soak;
+  std::size_t replies = 0;
   std::size_t operationsSinceReply = 0;
   std::size_t operationsOfLastRequest = 0;
   if (scene == "editor") {
     setUpEditor(desktop);
+    std::size_t afterReply = 0;
     std::size_t terminateAt = 0;
-    if (option.starts_with(kTerminateAtOption))
-      terminateAt = std::stoul(std::string(option.substr(kTerminateAtOption.size())));
-    desktop.pasteboard.onEvent = [&operationsSinceReply, terminateAt](auto) {
-      if (++operationsSinceReply == terminateAt)
+    if (option.starts_with(kTerminateAtOption)) {
+      const std::string step(option.substr(kTerminateAtOption.size()));
+      afterReply = std::stoul(step);
+      terminateAt = std::stoul(step.substr(step.find(':') + 1));
+    }
+    desktop.pasteboard.onEvent = [&, afterReply, terminateAt](auto) {
+      if (++operationsSinceReply == terminateAt && replies == afterReply)
         std::raise(SIGTERM);
     };
     hooks.writeLine = [&, writeLine = hooks.writeLine](std::string_view line) {
+      ++replies;
       operationsOfLastRequest = operationsSinceReply;
       operationsSinceReply = 0;
       writeLine(line);
