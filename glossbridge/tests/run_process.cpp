@@ -41,8 +41,14 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
   Pipe in, out, err;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, options.inputFd ? *options.inputFd : in.read, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.write, 1);
+  if (options.noInput)
+    posix_spawn_file_actions_addclose(&actions, 0);
+  else
+    posix_spawn_file_actions_adddup2(&actions, options.inputFd ? *options.inputFd : in.read, 0);
+  if (options.noOutput)
+    posix_spawn_file_actions_addclose(&actions, 1);
+  else
+    posix_spawn_file_actions_adddup2(&actions, out.write, 1);
   posix_spawn_file_actions_adddup2(&actions, err.write, 2);
   std::vector<char*> args;
   for (const std::string& a : argv)
@@ -56,7 +62,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
   closeFd(err.write);
   if (spawned != 0)
     throw std::runtime_error("cannot start " + argv[0]);
-  if (options.inputFd)
+  if (options.inputFd || options.noInput)
     closeFd(in.write);
   else
     ::fcntl(in.write, F_SETFL, O_NONBLOCK);

@@ -12,15 +12,17 @@ namespace glossbridge::testing {
 struct ProcessResult {
   std::string out;
   std::string err;
-  int exitStatus = -1;     // the exit status when the child exited normally, else -1
-  int signal = 0;          // the signal that ended the child, if one did
-  bool timedOut = false;   // killed after the deadline
+  int exitStatus = -1;    // the exit status when the child exited normally, else -1
+  int signal = 0;         // the signal that ended the child, if one did
+  bool timedOut = false;  // killed after the deadline
 };
 
 struct ProcessOptions {
-  std::string input;                  // written to the child's standard input, then closed
-  std::optional<int> inputFd;         // instead of `input`: this descriptor as standard input
-  bool endlessInput = false;          // instead of `input`: write until the child stops reading
+  std::string input;           // written to the child's standard input, then closed
+  std::optional<int> inputFd;  // instead of `input`: this descriptor as standard input
+  bool endlessInput = false;   // instead of `input`: write until the child stops reading
+  bool noInput = false;        // instead of `input`: descriptor 0 closed in the child
+  bool noOutput = false;       // descriptor 1 closed in the child
   std::chrono::milliseconds timeout{30000};
 };
 
@@ -35,6 +37,11 @@ inline ProcessOptions withInput(std::string input,
 inline ProcessOptions withInputFd(int fd) {
   ProcessOptions options;
   options.inputFd = fd;
+  return options;
+}
+inline ProcessOptions withoutInput() {
+  ProcessOptions options;
+  options.noInput = true;
   return options;
 }
 inline ProcessOptions withEndlessInput() {
