@@ -131,15 +131,14 @@ struct Scene {
         15);
   }
 
-  // Waits until the editor has printed a line that ends its output with `line`.
-  bool editorPrinted(const std::string& line, double seconds) {
-    const std::string ending = line + "\n";
+  // Waits until the editor has printed `lines` (one or more whole lines) at some point.
+  bool editorPrinted(const std::string& lines, double seconds) {
+    const std::string wanted = lines + "\n";
     return d.pumpUntil(
         [&] {
           editor->readLines(1000, std::chrono::milliseconds(1));
-          const std::string& out = editor->output();
-          return out.size() >= ending.size() &&
-                 out.compare(out.size() - ending.size(), ending.size(), ending) == 0;
+          const std::string out = "\n" + editor->output();
+          return out.find("\n" + wanted) != std::string::npos;
         },
         seconds);
   }
