@@ -152,7 +152,9 @@ bool Soak::run() {
         return false;
       }
     }
-    if (memory_.size() < kMemorySamples + 1 && sent_ >= requests_ * memory_.size() / kMemorySamples)
+    // The first sample once the process is up and answering.
+    if (replies_ > 0 && memory_.size() < kMemorySamples + 1 &&
+        sent_ >= requests_ * memory_.size() / kMemorySamples)
       memory_.push_back(memoryOf(bridge_.pid()));
     if (!failures_.empty())
       return false;
@@ -235,6 +237,8 @@ int main(int argc, char** argv) {
     figures["scene"].erase("clipboard");
     if (scene.value("violations", 1) != 0)
       failures.push_back("the clipboard was not sound after some requests");
+    if (scene.value("unexplainedVerifyFailures", 1) != 0)
+      failures.push_back("a paste into the editor failed to verify with no other writer about");
     if (scene.value("requestsChecked", 0) != figures["replies"])
       failures.push_back("the scene checked a different number of requests than were answered");
   }

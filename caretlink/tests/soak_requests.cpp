@@ -202,7 +202,7 @@ SoakLine SoakRequests::oversized() {
     }
     case 2:
       return padded({{"command", "paste-media"}, {"kind", "image"}, {"data", imageData(true)}},
-                    kOrdinaryLineLimit + 1 + percent() * 1000);
+                    kOrdinaryLineLimit + 1 + static_cast<std::size_t>(percent()) * 1000);
     case 3:
       return padded({{"command", "paste-manual"},
                      {"kind", "text"},

@@ -146,6 +146,11 @@ void SoakScene::checkClipboard(std::string_view replyLine) {
   clearsBefore_ = desktop_.pasteboard.clearsByUs();
   if (delivered)
     ++deliveries_;
+  if (foreignWrites_ == foreignWritesBefore_ &&
+      replyLine.find("\"VERIFY_FAILED\"") != std::string_view::npos) {
+    ++unexplainedVerifyFailures_;
+  }
+  foreignWritesBefore_ = foreignWrites_;
 
   const sim::SimContents& now = desktop_.pasteboard.contents();
   bool sound = sameContent(now, lastForeign_);
@@ -218,6 +223,7 @@ common::Json SoakScene::report() const {
                       {"deliveries", deliveries_},
                       {"foreignWrites", foreignWrites_},
                       {"racedRequests", racedRequests_},
+                      {"unexplainedVerifyFailures", unexplainedVerifyFailures_},
                       {"keystrokes", keystrokes_ + desktop_.keyboard.posted.size()},
                       {"userActions", userActions_},
                       {"violations", violations_},

@@ -51,6 +51,9 @@ class SoakScene {
   std::uint64_t deliveries_ = 0;
   std::uint64_t foreignWrites_ = 0;
   std::uint64_t racedRequests_ = 0;
+  std::uint64_t foreignWritesBefore_ = 0;
+  // The editor takes every paste: a text that does not arrive needs another program's write.
+  std::uint64_t unexplainedVerifyFailures_ = 0;
   std::uint64_t keystrokes_ = 0;
   std::uint64_t userActions_ = 0;
   std::uint64_t violations_ = 0;
