@@ -5,8 +5,9 @@
 // expired targets and foreign clipboard writes.
 //
 // Checked after every line: an accepted request gets exactly one reply line with its id (none
-// once termination is requested), and the clipboard holds either the user's content or what a
-// foreign program wrote last, byte for byte.
+// once termination is requested), and the clipboard holds what it held before the line or what
+// a foreign program wrote last (see clipboardAllowedAfter).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,7 +27,7 @@ struct Run {
   fuzzing::CaretlinkScene scene;
   std::vector<std::string> replies;
   bool exited = false;
-  sim::SimContents expectedClipboard = scene.userClipboard;
+  sim::SimContents lastForeignWrite;
   int foreignWrites = 0;
   int eventsUntilForeignWrite = -1;
   RequestLoop loop{scene.context,
@@ -41,8 +42,26 @@ struct Run {
   }
 
   void foreignWrite() {
-    expectedClipboard = {sim::simTextItem("foreign " + std::to_string(++foreignWrites))};
-    scene.world.sim.pasteboard.foreignWrite(expectedClipboard);
+    lastForeignWrite = {sim::simTextItem("foreign " + std::to_string(++foreignWrites))};
+    scene.world.sim.pasteboard.foreignWrite(lastForeignWrite);
+  }
+
+  // The clipboard after a line holds, byte for byte, what it held before the line or what a
+  // foreign program wrote last. Only where a write adds to the clipboard (AppKit) and a foreign
+  // write landed just before ours may our items follow theirs: theirs are never touched.
+  bool clipboardAllowedAfter(const sim::SimContents& before) const {
+    const auto& after = scene.world.sim.pasteboard.contents();
+    if (after == before || after == lastForeignWrite)
+      return true;
+    if (scene.world.sim.pasteboard.writeReplacesForeignContent || lastForeignWrite.empty() ||
+        after.size() <= lastForeignWrite.size() ||
+        !std::equal(lastForeignWrite.begin(), lastForeignWrite.end(), after.begin()))
+      return false;
+    return std::all_of(after.begin() + lastForeignWrite.size(), after.end(), [](const auto& item) {
+      return std::any_of(item.begin(), item.end(), [](const sim::SimEntry& entry) {
+        return entry.type == "com.tavlo.caretlink.operation";
+      });
+    });
   }
 
   void act(std::string_view action) {
@@ -85,6 +104,9 @@ struct Run {
         break;
       case 'u':
         sim.accessibility.trusted = !sim.accessibility.trusted;
+        break;
+      case 'r':
+        sim.pasteboard.writeReplacesForeignContent = !sim.pasteboard.writeReplacesForeignContent;
         break;
       case 'w':
         foreignWrite();
@@ -132,12 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t end = std::min(input.find('\n'), input.size());
     const std::string_view line = input.substr(0, end);
     input.remove_prefix(std::min(end + 1, input.size()));
+    const sim::SimContents before = run.scene.world.sim.pasteboard.contents();
     if (line.starts_with('!'))
       run.act(line.substr(1));
     else
       run.serve(line);
-    // Whatever happened, the clipboard is the user's or the last foreign writer's.
-    if (run.scene.world.sim.pasteboard.contents() != run.expectedClipboard)
+    if (!run.clipboardAllowedAfter(before))
       std::abort();
   }
   return 0;

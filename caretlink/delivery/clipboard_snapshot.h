@@ -44,8 +44,10 @@ bool matchesClipboard(Pasteboard& pasteboard, const PasteboardSnapshot& expected
 
 // Puts the saved clipboard back while nobody else has written since this process's own clear
 // (the write revision), and checks that it took. With requireWritten, the written items must
-// still be on the clipboard exactly. False only when a restore was attempted and failed;
-// another process's content always counts as success and stays.
+// still be on the clipboard exactly; they also let the restore go ahead when the count moved
+// but the clipboard holds exactly those items (another write was overwritten by ours). False
+// only when a restore was attempted and failed; another process's content always counts as
+// success and stays.
 bool restoreClipboard(Pasteboard& pasteboard, const PasteboardSnapshot& saved,
                       std::int64_t writeRevision, const PasteboardSnapshot& written,
                       bool requireWritten);

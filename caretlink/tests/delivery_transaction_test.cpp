@@ -23,7 +23,7 @@ NewPasteboardItems textItems(const std::string& text) {
   return {item};
 }
 
-enum class Clipboard { kUntouched, kRestored, kTheirs, kEmpty };
+enum class Clipboard { kUntouched, kRestored, kTheirs, kTheirsFirst, kEmpty };
 
 struct Outcome {
   Json reply;
@@ -80,6 +80,18 @@ TEST(SystemPaste, OutcomeTable) {
       {"foreign write right after the clear",
        [](DeliveryScene& s) { s.foreignWriteAt(Event::Cleared, 1, kTheirs); },
        {failure("CLIPBOARD_CHANGED"), Clipboard::kTheirs, false}},
+      // Our write then replaces it, as taking an X11 selection does (seen late, through the
+      // owner-change event): our transient items must not stay.
+      {"foreign write overtaken by our write",
+       [](DeliveryScene& s) {
+         s.t.pasteboard().writeReplacesForeignContent = true;
+         s.foreignWriteAt(Event::ChangeCountRead, 4, kTheirs);
+       },
+       {failure("TARGET_CHANGED"), Clipboard::kRestored, false}},
+      // Our write is added after it, as AppKit does: their content comes first and stays.
+      {"foreign write before our write, which adds to it",
+       [](DeliveryScene& s) { s.foreignWriteAt(Event::ChangeCountRead, 4, kTheirs); },
+       {failure("TARGET_CHANGED"), Clipboard::kTheirsFirst, false}},
       {"write failed",
        [](DeliveryScene& s) {
          s.t.pasteboard().failWrites = true;
@@ -178,6 +190,10 @@ TEST(SystemPaste, OutcomeTable) {
         break;
       case Clipboard::kTheirs:
         EXPECT_EQ(s.clipboard(), kTheirs) << c.name;
+        break;
+      case Clipboard::kTheirsFirst:
+        ASSERT_GE(s.clipboard().size(), kTheirs.size()) << c.name;
+        EXPECT_TRUE(std::equal(kTheirs.begin(), kTheirs.end(), s.clipboard().begin())) << c.name;
         break;
       case Clipboard::kEmpty:
         EXPECT_TRUE(s.clipboard().empty()) << c.name;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "common/png_chunks.h"
+
 namespace caretlink {
 
 namespace {
@@ -33,6 +35,8 @@ std::optional<ImageSize> LeptonicaImageDecoder::decode(std::string_view bytes) {
     return std::nullopt;
   if (area > kMaxDecodedArea)
     return ImageSize{double(width), double(height)};
+  if (!common::pngChunksFit({data, bytes.size()}))
+    return std::nullopt;
   std::unique_ptr<PIX, PixDeleter> pix(pixReadMem(data, bytes.size()));
   if (!pix)
     return std::nullopt;

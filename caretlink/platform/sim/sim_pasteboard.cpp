@@ -82,6 +82,8 @@ std::int64_t SimPasteboard::clearContents() {
 bool SimPasteboard::writeObjects(const NewPasteboardItems& items) {
   if (failWrites)
     return false;
+  if (writeReplacesForeignContent)
+    contents_.clear();
   for (const auto& item : items) {
     SimItem written;
     for (const auto& type : item->types())

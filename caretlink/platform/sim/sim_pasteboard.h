@@ -32,6 +32,9 @@ class SimPasteboard final : public Pasteboard {
   // process that got in at exactly that moment.
   std::function<void(Event)> onEvent;
   bool failWrites = false;
+  // How a write of this process meets content another process put there after our clear:
+  // added after it, as AppKit does, or replacing it, as taking an X11 selection does.
+  bool writeReplacesForeignContent = false;
   // Every item this process writes comes back with this extra type (some owners add one).
   std::optional<SimEntry> extraTypeOnWrite;
 

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <span>
 
+#include "common/png_chunks.h"
 #include "lib/ocr/image_decoder.h"
 #include "lib/ocr/platform/decoded_image.h"
 #include "lib/ocr/platform/leptonica_handles.h"
@@ -114,7 +115,7 @@ std::unique_ptr<ImageSource> createImageSource(std::span<const uint8_t> bytes) {
 }
 
 CGImagePtr createImageAtIndexZero(const ImageSource& source, std::span<const uint8_t> bytes) {
-  if (!dimensionsWithinLimits(bytes, source.format)) {
+  if (!dimensionsWithinLimits(bytes, source.format) || !common::pngChunksFit(bytes)) {
     return nullptr;
   }
   // pixReadMem decodes the first page of a multi-page file and the first frame of a GIF.
