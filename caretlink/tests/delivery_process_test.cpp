@@ -60,10 +60,12 @@ class DeliveryRun {
     if (lines.size() == 2)
       token_ = lines[1]["result"]["selection"]["token"];
     send(bridge_, {{"id", 3}, {"command", "paste"}, {"text", "there"}, {"token", token_}});
+    pasteSentAt_ = Clock::now();
   }
   ~DeliveryRun() { std::filesystem::remove(report_); }
 
   ChildProcess& bridge() { return bridge_; }
+  Clock::time_point pasteSentAt() const { return pasteSentAt_; }
 
   // The exit report; absent when the process wrote none.
   std::optional<Json> report() const {
@@ -85,14 +87,22 @@ class DeliveryRun {
   std::filesystem::path report_;
   ChildProcess bridge_;
   std::string token_;
+  Clock::time_point pasteSentAt_;
 };
 
 // What every termination during the delivery must leave: status 0, nothing on standard
-// error, no reply to the paste, and the user's clipboard as it was.
-void expectTerminatedCleanly(DeliveryRun& run, const std::string& moment) {
+// error, no reply to the paste, and the user's clipboard as it was. A signal that could only
+// be sent after the delivery's window (a loaded machine) meets an idle process, which has
+// answered the paste.
+void expectTerminatedCleanly(DeliveryRun& run, const std::string& moment,
+                             bool afterTheWindow = false) {
   SCOPED_TRACE(moment);
   EXPECT_EQ(run.bridge().waitForExit(std::chrono::seconds(10)), 0);
-  EXPECT_EQ(replies(run.bridge()).size(), 2u);
+  const auto lines = replies(run.bridge());
+  if (afterTheWindow && lines.size() == 3)
+    EXPECT_EQ(lines[2]["result"]["code"], "VERIFY_FAILED");
+  else
+    EXPECT_EQ(lines.size(), 2u);
   EXPECT_EQ(run.bridge().errorOutput(), "");
   const auto report = run.report();
   ASSERT_TRUE(report) << "no report written at exit";
@@ -135,23 +145,46 @@ TEST(DeliveryProcess, TerminationAtAnyStepOfADeliveryRestoresTheClipboardAndWrit
     runs.push_back(std::make_unique<DeliveryRun>("terminate-at=2:" + std::to_string(step)));
     moments.push_back("after clipboard operation " + std::to_string(step));
   }
-  // ...and from outside at random moments, from before the request is read to the end of
-  // the wait.
-  std::mt19937 random(20261213);
-  std::vector<std::pair<Clock::time_point, DeliveryRun*>> signals;
-  for (int i = 0; i < 16; ++i) {
-    const milliseconds delay(std::uniform_int_distribution<int>(0, 1500)(random));
-    runs.push_back(std::make_unique<DeliveryRun>());
-    signals.emplace_back(Clock::now() + delay, runs.back().get());
-    moments.push_back("SIGTERM " + std::to_string(delay.count()) + " ms after the paste");
-  }
-  std::sort(signals.begin(), signals.end());
-  for (const auto& [when, run] : signals) {
-    std::this_thread::sleep_until(when);
-    run->bridge().signal(SIGTERM);
-  }
   for (std::size_t i = 0; i < runs.size(); ++i)
     expectTerminatedCleanly(*runs[i], moments[i]);
+
+  // ...and from outside at random moments, from before the request is read to the end of the
+  // wait, each counted from the moment its own paste was sent. Signals fall due while later
+  // runs are still starting, so they are sent between starts as well as after.
+  constexpr milliseconds kWindow(1500);
+  std::mt19937 random(20261213);
+  struct Signal {
+    Clock::time_point due;
+    DeliveryRun* run;
+    Clock::time_point sent;
+  };
+  std::vector<std::unique_ptr<DeliveryRun>> signalled;
+  std::vector<Signal> signals;
+  const auto sendDue = [&signals](Clock::time_point until) {
+    for (auto& signal : signals) {
+      if (signal.sent == Clock::time_point() && signal.due <= until) {
+        std::this_thread::sleep_until(signal.due);
+        signal.run->bridge().signal(SIGTERM);
+        signal.sent = Clock::now();
+      }
+    }
+  };
+  for (int i = 0; i < 16; ++i) {
+    const milliseconds delay(std::uniform_int_distribution<int>(0, kWindow.count())(random));
+    signalled.push_back(std::make_unique<DeliveryRun>());
+    signals.push_back({signalled.back()->pasteSentAt() + delay, signalled.back().get(), {}});
+    std::sort(signals.begin(), signals.end(),
+              [](const Signal& a, const Signal& b) { return a.due < b.due; });
+    sendDue(Clock::now());
+  }
+  sendDue(Clock::time_point::max());
+  for (const auto& signal : signals) {
+    const auto after =
+        std::chrono::duration_cast<milliseconds>(signal.sent - signal.run->pasteSentAt());
+    expectTerminatedCleanly(*signal.run,
+                            "SIGTERM " + std::to_string(after.count()) + " ms after the paste",
+                            after >= kWindow - milliseconds(100));
+  }
 }
 
 }  // namespace
