@@ -12,27 +12,8 @@
 #include "caretlink/delivery/file_url.h"
 #include "caretlink/delivery/paste_media.h"
 #include "caretlink/delivery/strict_base64.h"
+#include "caretlink/tests/media_fixtures.h"
 #include "fuzz/caretlink_scene.h"
-
-namespace {
-
-std::string encodeBase64(std::string_view bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
-    std::uint32_t group = 0;
-    for (std::size_t j = 0; j < 3; ++j)
-      group = group << 8 | (j < count ? static_cast<std::uint8_t>(bytes[i + j]) : 0);
-    for (std::size_t j = 0; j < 4; ++j)
-      out.push_back(j <= count ? kAlphabet[(group >> (18 - 6 * j)) & 0x3f] : '=');
-  }
-  return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace caretlink;
@@ -43,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!request)
     return 0;
   if (split != std::string_view::npos && request->is_object())
-    (*request)["data"] = encodeBase64(input.substr(split + 1));
+    (*request)["data"] = testing::base64(std::string(input.substr(split + 1)));
 
   const auto items = mediaItems(scene.context, *request);
   if (!items)
