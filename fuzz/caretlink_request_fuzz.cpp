@@ -16,6 +16,7 @@
 
 #include "caretlink/bridge/request_line.h"
 #include "caretlink/bridge/request_loop.h"
+#include "caretlink/delivery/system_paste.h"
 #include "fuzz/caretlink_scene.h"
 
 namespace {
@@ -59,7 +60,7 @@ struct Run {
       return false;
     return std::all_of(after.begin() + lastForeignWrite.size(), after.end(), [](const auto& item) {
       return std::any_of(item.begin(), item.end(), [](const sim::SimEntry& entry) {
-        return entry.type == "com.tavlo.caretlink.operation";
+        return entry.type == kOperationMarkerType;
       });
     });
   }

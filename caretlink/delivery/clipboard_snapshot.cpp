@@ -89,19 +89,17 @@ std::optional<bool> restoredAsSaved(Pasteboard& pasteboard, const PasteboardSnap
 bool restoreClipboard(Pasteboard& pasteboard, const PasteboardSnapshot& saved,
                       std::int64_t writeRevision, const PasteboardSnapshot& written,
                       bool requireWritten) {
-  if (pasteboard.changeCount() != writeRevision) {
-    // Someone wrote after our clear. Usually after our write too, and that content stays. But
-    // a write that landed between the clear and our own write was overwritten by it (on X11
-    // the owner change is only seen when its event arrives): the clipboard then holds exactly
-    // this transaction's items, operation id and all, nothing of the other program is left,
-    // and the user's content goes back rather than our transient one staying.
-    const std::int64_t current = pasteboard.changeCount();
-    if (!requireWritten || !matchesClipboard(pasteboard, written, current))
-      return true;
-    writeRevision = current;
-  }
-  if (requireWritten && !matchesClipboard(pasteboard, written, writeRevision))
+  // A moved count means someone wrote after our clear, usually after our write too, and that
+  // content stays. But a write that landed between the clear and our own write was overwritten
+  // by it (on X11 the owner change is only seen when its event arrives): the clipboard then
+  // holds exactly this transaction's items, operation id and all, nothing of the other program
+  // is left, and the user's content goes back rather than our transient one staying.
+  const std::int64_t current = pasteboard.changeCount();
+  if (current != writeRevision && !requireWritten)
     return true;
+  if (requireWritten && !matchesClipboard(pasteboard, written, current))
+    return true;
+  writeRevision = current;
   if (pasteboard.changeCount() != writeRevision)
     return true;
 

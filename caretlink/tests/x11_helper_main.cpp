@@ -75,16 +75,22 @@ struct Value {
   int format;
 };
 
-// Serves `values` for CLIPBOARD while we own it (no INCR: the tests keep these small).
-void answer(const XSelectionRequestEvent& request, const std::map<Atom, Value>& values,
-            const std::set<Atom>& refused) {
+// The answer to a selection request; `property` None refuses it.
+XEvent selectionNotify(const XSelectionRequestEvent& request, Atom property) {
   XEvent reply{};
   reply.xselection.type = SelectionNotify;
   reply.xselection.requestor = request.requestor;
   reply.xselection.selection = request.selection;
   reply.xselection.target = request.target;
   reply.xselection.time = request.time;
-  reply.xselection.property = None;
+  reply.xselection.property = property;
+  return reply;
+}
+
+// Serves `values` for CLIPBOARD while we own it (no INCR: the tests keep these small).
+void answer(const XSelectionRequestEvent& request, const std::map<Atom, Value>& values,
+            const std::set<Atom>& refused) {
+  XEvent reply = selectionNotify(request, None);
   const Atom property = request.property ? request.property : request.target;
   if (request.target == atom("TARGETS")) {
     std::vector<long> targets = {static_cast<long>(atom("TARGETS"))};
@@ -238,13 +244,7 @@ int clipboardManager() {
     }
     saved = copies;
     XSetSelectionOwner(display, atom("CLIPBOARD"), window, serverTime());
-    XEvent reply{};
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.requestor = request.requestor;
-    reply.xselection.selection = request.selection;
-    reply.xselection.target = request.target;
-    reply.xselection.time = request.time;
-    reply.xselection.property = request.property ? request.property : request.target;
+    XEvent reply = selectionNotify(request, request.property ? request.property : request.target);
     XSendEvent(display, request.requestor, False, NoEventMask, &reply);
     XFlush(display);
     say("saved " + std::to_string(saved.size()));
