@@ -112,7 +112,7 @@ export interface Delivery {
 
 /** Options of the CaretLink constructor. */
 export interface CaretLinkOptions {
-  /** Path of the caretlink program. Default: build/caretlink/caretlink of this repository. */
+  /** Path of the caretlink program. Default: found by findProgram('caretlink'). */
   path?: string;
   /** Arguments for the program (test bridges take a scene name). Never ["--watch-keyboard"]. */
   args?: string[];
@@ -122,12 +122,23 @@ export interface CaretLinkOptions {
   maxRestarts?: number;
   /** The window, in milliseconds, over which restarts are counted. Default 60000. */
   restartWindowMs?: number;
+  /**
+   * Send the last configuration the bridge accepted to every restarted bridge, before any other
+   * request; the outcome is the 'reconfigured' event. Default false.
+   */
+  replayConfigure?: boolean;
 }
 
 /** Options of a single call. */
 export interface CallOptions {
   /** Milliseconds to wait for this reply, instead of the constructor's timeoutMs. */
   timeoutMs?: number;
+  /**
+   * Stops waiting: the call rejects with an Error named "AbortError" (code "ABORT_ERR", cause the
+   * signal's reason) and the reply is dropped when it comes. A request the bridge has received
+   * still runs there; an already aborted signal sends nothing.
+   */
+  signal?: AbortSignal;
 }
 
 /** Keys of "configure". */
@@ -198,7 +209,14 @@ export interface RestartReport {
   pid: number | undefined;
   /** How many restarts this client has made in all. */
   restarts: number;
+  /** Whether the last accepted configuration was sent to the new bridge (replayConfigure). */
+  configureReplayed: boolean;
 }
+
+/** What the 'reconfigured' event reports: the reply to the replayed configure, or why none came. */
+export type ReconfigureOutcome =
+  | { reply: StatusReply | ErrorReply; error?: undefined }
+  | { reply?: undefined; error: Error };
 
 /**
  * One caretlink bridge process and its protocol. Protocol failures resolve as ErrorReply or as
@@ -207,12 +225,24 @@ export interface RestartReport {
  * had: no reply in time, a line over the bridge's size limits, a bridge that died, a closed client.
  */
 export class CaretLink extends EventEmitter {
-  /** Starts the bridge. Throws at once when the program is missing or an option has a wrong type. */
+  /**
+   * Starts the bridge. Throws at once when the program is missing (code
+   * "ERR_CARETLINK_NOT_FOUND") or an option has a wrong type.
+   */
   constructor(options?: CaretLinkOptions);
   /** Process id of the running bridge, or undefined when none runs. */
   readonly pid: number | undefined;
   /** True once close() has been called. */
   readonly closed: boolean;
+  /** The program this client runs. */
+  readonly path: string;
+  /**
+   * Lets Node exit while the client is idle (like socket.unref()); a request in flight and a
+   * close in progress still keep it running. The bridge exits when its input ends with Node.
+   */
+  unref(): this;
+  /** Undoes unref(): the client keeps Node running until it is closed (the default). */
+  ref(): this;
   /** Sets the host's pid, the allow-list and the clipboard permission; discards the target. */
   configure(options: ConfigureOptions, callOptions?: CallOptions): Promise<StatusReply | ErrorReply>;
   /** The bridge's state. */
@@ -237,10 +267,14 @@ export class CaretLink extends EventEmitter {
    * every call.
    */
   close(options?: { killAfterMs?: number }): Promise<void>;
+  /** close(), for `await using` (where the runtime has Symbol.asyncDispose). */
+  [Symbol.asyncDispose](): Promise<void>;
   /** The bridge exited unexpectedly and a new, unconfigured one without a target was started. */
   on(event: 'restart', listener: (report: RestartReport) => void): this;
   /** The bridge could not be started or kept dying; every later call rejects with this error. */
   on(event: 'failed', listener: (error: Error & { code: 'ERR_CARETLINK_FAILED' }) => void): this;
+  /** With replayConfigure: the restarted bridge answered the replayed configure, or did not. */
+  on(event: 'reconfigured', listener: (outcome: ReconfigureOutcome) => void): this;
   /** Any other EventEmitter event. */
   on(event: string | symbol, listener: (...args: any[]) => void): this;
 }
@@ -251,10 +285,12 @@ export class CaretLink extends EventEmitter {
 
 /** Options of each glossbridge helper. */
 export interface GlossbridgeOptions {
-  /** Path of the glossbridge program. Default: build/glossbridge/glossbridge of this repository. */
+  /** Path of the glossbridge program. Default: found by findProgram('glossbridge'). */
   path?: string;
   /** Milliseconds the run may take before the program is killed. Default 30000. */
   timeoutMs?: number;
+  /** Kills the run and rejects with an Error named "AbortError" (code "ABORT_ERR"). */
+  signal?: AbortSignal;
 }
 
 /** Reply codes of translationStatus(). */
@@ -327,8 +363,9 @@ export type OCRObservation = Glyphscan.OCRObservation;
 export type OCRResult = Glyphscan.OCRResult;
 
 /**
- * Loads glyphscan (default: the glyphscan folder of this repository) and returns its four
- * functions. Throws an Error with code "ERR_GLYPHSCAN_UNAVAILABLE" when it cannot be loaded.
+ * Loads glyphscan and returns its four functions: the module at modulePath, else the glyphscan
+ * package installed beside this one (an optional peer dependency), else the glyphscan folder of
+ * the repository. Throws an Error with code "ERR_GLYPHSCAN_UNAVAILABLE" when it cannot be loaded.
  */
 export function loadGlyphscan(modulePath?: string): typeof Glyphscan;
 
@@ -341,12 +378,11 @@ export const recognizeBatch: typeof Glyphscan.recognizeBatch;
 /** glyphscan's recognizeBatchFromBuffer; throws "ERR_GLYPHSCAN_UNAVAILABLE" at the call if the addon is missing. */
 export const recognizeBatchFromBuffer: typeof Glyphscan.recognizeBatchFromBuffer;
 
-/** Where the programs and the module are looked for when no path is given. */
-export const defaultPaths: Readonly<{
-  /** build/caretlink/caretlink of this repository. */
-  caretlinkPath: string;
-  /** build/glossbridge/glossbridge of this repository. */
-  glossbridgePath: string;
-  /** The glyphscan folder of this repository. */
-  glyphscanModulePath: string;
-}>;
+/**
+ * The path of a companion program, as the clients find it when no path is given: in the
+ * installation this package belongs to (<prefix>/bin when it is <prefix>/lib/node_modules/host),
+ * in the repository's build tree (build/<name>/<name>), then in the absolute directories of
+ * PATH. Throws an Error with code "ERR_CARETLINK_NOT_FOUND" / "ERR_GLOSSBRIDGE_NOT_FOUND" whose
+ * `looked` lists the places tried.
+ */
+export function findProgram(name: 'caretlink' | 'glossbridge'): string;

@@ -5,7 +5,7 @@
 const { CaretLink } = require('./lib/caretlink');
 const { translationStatus, translate, pdfText } = require('./lib/glossbridge');
 const glyphscan = require('./lib/glyphscan');
-const defaultPaths = require('./lib/default_paths');
+const { findProgram } = require('./lib/find_program');
 
 module.exports = {
   CaretLink,
@@ -17,5 +17,5 @@ module.exports = {
   recognizeBuffer: glyphscan.recognizeBuffer,
   recognizeBatch: glyphscan.recognizeBatch,
   recognizeBatchFromBuffer: glyphscan.recognizeBatchFromBuffer,
-  defaultPaths: Object.freeze({ ...defaultPaths }),
+  findProgram,
 };

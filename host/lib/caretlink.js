@@ -2,14 +2,17 @@
 
 // The host's handle on one caretlink bridge process: numbers requests, matches replies by "id",
 // times out requests the bridge never answers (it drops malformed and oversized lines without a
-// word), restarts the process when it dies unexpectedly, and ends it with SIGTERM on close().
+// word), lets a caller stop waiting through an AbortSignal, restarts the process when it dies
+// unexpectedly (and, if asked, configures the new one as the last was), and ends it with
+// SIGTERM on close() or async disposal.
 const { spawn } = require('node:child_process');
 const { EventEmitter } = require('node:events');
 const fs = require('node:fs');
 const readline = require('node:readline');
 
-const { caretlinkPath } = require('./default_paths');
+const { checkSignal, abortError, whenAborted } = require('./abort');
 const { makeError } = require('./errors');
+const { findProgram } = require('./find_program');
 const requests = require('./caretlink_requests');
 
 const DEFAULTS = {
@@ -54,8 +57,8 @@ function checkExecutable(path) {
     fs.accessSync(path, fs.constants.X_OK);
   } catch (cause) {
     throw makeError(Error, 'ERR_CARETLINK_NOT_FOUND',
-      `caretlink: no executable program at ${path} (${cause.code}); build it with scripts/setup ` +
-      'or pass { path } to the CaretLink constructor', { cause });
+      `caretlink: no executable program at ${path} (${cause.code}); install it, build it with ` +
+      'scripts/setup, or pass the right { path } to the CaretLink constructor', { cause });
   }
   return path;
 }
@@ -68,8 +71,14 @@ class CaretLink extends EventEmitter {
     this._timeoutMs = positiveNumber(options.timeoutMs, 'timeoutMs', DEFAULTS.timeoutMs);
     this._maxRestarts = nonNegativeInteger(options.maxRestarts, 'maxRestarts', DEFAULTS.maxRestarts);
     this._restartWindowMs = positiveNumber(options.restartWindowMs, 'restartWindowMs', DEFAULTS.restartWindowMs);
+    if (options.replayConfigure !== undefined && typeof options.replayConfigure !== 'boolean') {
+      throw requests.typeError('replayConfigure must be a boolean');
+    }
+    this._replayConfigure = options.replayConfigure === true;
     // Last, so that a wrong type is reported as such even where no program is built.
-    this._path = checkExecutable(options.path === undefined ? caretlinkPath : options.path);
+    this._path = options.path === undefined ? findProgram('caretlink') : checkExecutable(options.path);
+    this._lastConfigure = null;
+    this._referenced = true;
     this._nextId = 1;
     this._pending = new Map();
     this._restartTimes = [];
@@ -90,8 +99,35 @@ class CaretLink extends EventEmitter {
     return this._closing !== null;
   }
 
+  /** The program this client runs. */
+  get path() {
+    return this._path;
+  }
+
+  // Like a socket or a timer: an unreferenced client does not keep Node running while it is
+  // idle; a request in flight (and a close in progress) still does, so no reply is cut off.
+  ref() {
+    this._referenced = true;
+    this._updateReference();
+    return this;
+  }
+
+  unref() {
+    this._referenced = false;
+    this._updateReference();
+    return this;
+  }
+
   configure(options, callOptions) {
-    return this._call('configure', () => requests.configureFields(options), callOptions);
+    let fields;
+    return this._call('configure', () => {
+      fields = requests.configureFields(options);
+      return fields;
+    }, callOptions).then((reply) => {
+      // Only a configuration the bridge took is worth giving to its successor.
+      if (reply.ok !== false) this._lastConfigure = fields;
+      return reply;
+    });
   }
 
   status(callOptions) {
@@ -147,6 +183,8 @@ class CaretLink extends EventEmitter {
     }
     this._rejectAll(() => this._error('ERR_CARETLINK_CLOSED', 'the client was closed before the reply arrived'));
     const child = this._child;
+    // Whoever awaits the close sees it through, referenced or not.
+    if (child) child.ref();
     this._closing = new Promise((resolve) => {
       if (!child) {
         resolve();
@@ -168,20 +206,23 @@ class CaretLink extends EventEmitter {
   _call(command, buildFields, callOptions) {
     try {
       const fields = buildFields();
-      const timeoutMs = this._callTimeout(callOptions);
-      return this._send(command, fields, timeoutMs);
+      return this._send(command, fields, this._callOptions(callOptions));
     } catch (error) {
       return Promise.reject(error);
     }
   }
 
-  _callTimeout(callOptions) {
-    if (callOptions === undefined) return this._timeoutMs;
+  _callOptions(callOptions) {
+    if (callOptions === undefined) return { timeoutMs: this._timeoutMs };
     requests.requireObject(callOptions, 'call options');
-    return positiveNumber(callOptions.timeoutMs, 'timeoutMs', this._timeoutMs);
+    return {
+      timeoutMs: positiveNumber(callOptions.timeoutMs, 'timeoutMs', this._timeoutMs),
+      signal: checkSignal(callOptions.signal, requests.typeError),
+    };
   }
 
-  _send(command, fields, timeoutMs) {
+  _send(command, fields, { timeoutMs, signal }) {
+    if (signal && signal.aborted) throw abortError(`caretlink: "${command}" was aborted before it was sent`, signal);
     if (this._closing) throw this._error('ERR_CARETLINK_CLOSED', `cannot send "${command}": the client is closed`);
     if (this._failure) throw this._failure;
     if (!this._child) throw this._error('ERR_CARETLINK_FAILED', `cannot send "${command}": no bridge is running`);
@@ -196,13 +237,38 @@ class CaretLink extends EventEmitter {
     }
     return new Promise((resolve, reject) => {
       const timer = setTimeout(() => {
-        this._pending.delete(id);
-        reject(this._error('ERR_CARETLINK_TIMEOUT',
+        this._take(id).reject(this._error('ERR_CARETLINK_TIMEOUT',
           `no reply to "${command}" (id ${id}) within ${timeoutMs} ms`, { id, command }));
       }, timeoutMs);
-      this._pending.set(id, { command, resolve, reject, timer });
+      // The bridge cannot take a request back: an aborted call only stops waiting, and the
+      // reply, should it come, is dropped like a late one.
+      const stopListening = whenAborted(signal, () => {
+        this._take(id).reject(abortError(`caretlink: "${command}" (id ${id}) was aborted`, signal));
+      });
+      this._pending.set(id, { command, resolve, reject, timer, stopListening });
+      this._updateReference();
       this._child.stdin.write(`${line}\n`);
     });
+  }
+
+  // Removes a waiting request and everything that could still settle it.
+  _take(id) {
+    const entry = this._pending.get(id);
+    this._pending.delete(id);
+    clearTimeout(entry.timer);
+    entry.stopListening();
+    this._updateReference();
+    return entry;
+  }
+
+  _updateReference() {
+    const child = this._child;
+    if (!child) return;
+    const hold = this._referenced || this._pending.size > 0 || this._closing !== null;
+    for (const handle of [child, child.stdin, child.stdout]) {
+      if (hold) handle.ref();
+      else handle.unref();
+    }
   }
 
   _start() {
@@ -219,6 +285,7 @@ class CaretLink extends EventEmitter {
     // 'close' comes after standard output has been read to its end, so replies written just
     // before an exit are still delivered.
     child.on('close', (code, signal) => this._onChildClosed(child, code, signal));
+    this._updateReference();
   }
 
   _onLine(line) {
@@ -229,11 +296,9 @@ class CaretLink extends EventEmitter {
       return;
     }
     if (message === null || typeof message !== 'object' || !Number.isInteger(message.id)) return;
-    const entry = this._pending.get(message.id);
-    // A reply to a request that already timed out is late news nobody waits for.
-    if (!entry) return;
-    this._pending.delete(message.id);
-    clearTimeout(entry.timer);
+    // A reply to a request that already timed out or was aborted is late news nobody waits for.
+    if (!this._pending.has(message.id)) return;
+    const entry = this._take(message.id);
     const { result } = message;
     if (result === null || typeof result !== 'object' || Array.isArray(result)) {
       entry.reject(this._error('ERR_CARETLINK_BAD_REPLY',
@@ -267,7 +332,21 @@ class CaretLink extends EventEmitter {
     this._restartTimes.push(now);
     this._restarts += 1;
     this._start();
-    this.emit('restart', { code, signal, pid: this._child.pid, restarts: this._restarts });
+    // Written before anything a 'restart' listener sends, so the new bridge is configured
+    // before it sees another request.
+    const configureReplayed = this._replayConfigure && this._lastConfigure !== null;
+    if (configureReplayed) this._replayLastConfigure();
+    this.emit('restart', { code, signal, pid: this._child.pid, restarts: this._restarts, configureReplayed });
+  }
+
+  _replayLastConfigure() {
+    let replay;
+    try {
+      replay = this._send('configure', this._lastConfigure, { timeoutMs: this._timeoutMs });
+    } catch (error) {
+      replay = Promise.reject(error);
+    }
+    replay.then((reply) => this.emit('reconfigured', { reply }), (error) => this.emit('reconfigured', { error }));
   }
 
   _fail(error) {
@@ -276,17 +355,20 @@ class CaretLink extends EventEmitter {
   }
 
   _rejectAll(makeReason) {
-    const pending = [...this._pending.values()];
-    this._pending.clear();
-    for (const entry of pending) {
-      clearTimeout(entry.timer);
-      entry.reject(makeReason());
-    }
+    for (const id of [...this._pending.keys()]) this._take(id).reject(makeReason());
   }
 
   _error(code, message, extra) {
     return makeError(Error, code, `caretlink: ${message}`, extra);
   }
+}
+
+// Where the language has it: `await using link = new CaretLink()` closes the bridge at the end
+// of the block.
+if (typeof Symbol.asyncDispose === 'symbol') {
+  CaretLink.prototype[Symbol.asyncDispose] = function asyncDispose() {
+    return this.close();
+  };
 }
 
 module.exports = { CaretLink };

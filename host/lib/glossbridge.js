@@ -5,8 +5,9 @@
 // Reply codes are values; only transport problems and caller mistakes reject.
 const fs = require('node:fs');
 
-const { glossbridgePath } = require('./default_paths');
+const { checkSignal } = require('./abort');
 const { makeError } = require('./errors');
+const { findProgram } = require('./find_program');
 const { runProgram } = require('./run_program');
 
 const DEFAULT_TIMEOUT_MS = 30000;
@@ -24,12 +25,15 @@ function typeError(message) {
 function runOptions(options) {
   if (options === undefined) options = {};
   if (options === null || typeof options !== 'object') throw typeError('options must be an object');
-  const { path = glossbridgePath, timeoutMs = DEFAULT_TIMEOUT_MS } = options;
-  if (typeof path !== 'string' || path === '') throw typeError('path must be a non-empty string');
+  const { path, timeoutMs = DEFAULT_TIMEOUT_MS, signal } = options;
+  if (path !== undefined && (typeof path !== 'string' || path === '')) {
+    throw typeError('path must be a non-empty string');
+  }
   if (typeof timeoutMs !== 'number' || !Number.isFinite(timeoutMs) || timeoutMs <= 0) {
     throw typeError('timeoutMs must be a positive number of milliseconds');
   }
-  return { path, timeoutMs };
+  checkSignal(signal, typeError);
+  return { path: path === undefined ? findProgram('glossbridge') : path, timeoutMs, signal };
 }
 
 function badReply(message, output) {
@@ -80,7 +84,7 @@ function pdfReply(output) {
 }
 
 async function runTranslation(request, options) {
-  const { path, timeoutMs } = runOptions(options);
+  const { path, timeoutMs, signal } = runOptions(options);
   const body = JSON.stringify(request);
   const bytes = Buffer.byteLength(body, 'utf8');
   if (bytes > MAX_REQUEST_BYTES) {
@@ -89,7 +93,7 @@ async function runTranslation(request, options) {
       { bytes, limit: MAX_REQUEST_BYTES });
   }
   const output = await runProgram({
-    path, args: [], timeoutMs, maxOutputBytes: MAX_REPLY_BYTES, name: 'glossbridge',
+    path, args: [], timeoutMs, maxOutputBytes: MAX_REPLY_BYTES, name: 'glossbridge', signal,
     feed: (stdin) => {
       stdin.end(body);
     },
@@ -142,11 +146,11 @@ async function pdfSource(source) {
 }
 
 async function pdfText(source, options) {
-  const { path, timeoutMs } = runOptions(options);
+  const { path, timeoutMs, signal } = runOptions(options);
   const { feed, release } = await pdfSource(source);
   try {
     const output = await runProgram({
-      path, args: ['pdf-text'], timeoutMs, maxOutputBytes: MAX_REPLY_BYTES, name: 'glossbridge', feed,
+      path, args: ['pdf-text'], timeoutMs, maxOutputBytes: MAX_REPLY_BYTES, name: 'glossbridge', feed, signal,
     });
     return pdfReply(output);
   } finally {

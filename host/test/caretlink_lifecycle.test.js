@@ -74,7 +74,8 @@ describe('caretlink construction', () => {
   });
 
   it('refuses options of the wrong type', () => {
-    for (const options of [{ path: 42 }, { timeoutMs: '5' }, { args: '--x' }, { args: ['--watch-keyboard'] }]) {
+    for (const options of [{ path: 42 }, { timeoutMs: '5' }, { args: '--x' }, { args: ['--watch-keyboard'] },
+      { replayConfigure: 'yes' }]) {
       assert.throws(() => new CaretLink(options), TypeError, JSON.stringify(options));
     }
   });

@@ -101,3 +101,26 @@ describe('glossbridge runs that go wrong', () => {
       { code: 'ERR_GLOSSBRIDGE_NOT_STARTED', message: /\/nonexistent\/glossbridge/ });
   });
 });
+
+describe('glossbridge runs take an AbortSignal', () => {
+  const isAbortError = { name: 'AbortError', code: 'ABORT_ERR' };
+
+  it('kills a run in progress and rejects', async () => {
+    const controller = new AbortController();
+    const run = translate('hang', { ...fake, timeoutMs: 600000, signal: controller.signal });
+    controller.abort();
+    await assert.rejects(run, isAbortError);
+  });
+
+  it('starts nothing for a signal that is already aborted', async () => {
+    const signal = AbortSignal.abort();
+    // A start would fail with ERR_GLOSSBRIDGE_NOT_STARTED; the abort comes first.
+    const missing = { path: '/nonexistent/glossbridge', signal };
+    await assert.rejects(translationStatus(missing), isAbortError);
+    await assert.rejects(pdfText(Buffer.from('%PDF-1.4'), missing), isAbortError);
+  });
+
+  it('refuses a signal that is not an AbortSignal', async () => {
+    await assert.rejects(translationStatus({ ...program, signal: 'stop' }), TypeError);
+  });
+});
