@@ -183,8 +183,6 @@ class CaretLink extends EventEmitter {
     }
     this._rejectAll(() => this._error('ERR_CARETLINK_CLOSED', 'the client was closed before the reply arrived'));
     const child = this._child;
-    // Whoever awaits the close sees it through, referenced or not.
-    if (child) child.ref();
     this._closing = new Promise((resolve) => {
       if (!child) {
         resolve();
@@ -198,6 +196,8 @@ class CaretLink extends EventEmitter {
       });
       child.kill('SIGTERM');
     });
+    // Whoever awaits the close sees it through, referenced or not.
+    this._updateReference();
     return this._closing;
   }
 

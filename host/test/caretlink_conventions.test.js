@@ -65,7 +65,7 @@ describe('caretlink calls take an AbortSignal', () => {
 });
 
 describe('caretlink unref() and ref()', () => {
-  it('hold the event loop only while needed, and let a script that never closes the client end', async () => {
+  it('hold the event loop only while needed, and let a script that never closes a client end', async () => {
     // A fresh Node process, so that only this client's handles count.
     const script = `
       const { CaretLink } = require(${JSON.stringify(path.join(__dirname, '..'))});
@@ -78,18 +78,22 @@ describe('caretlink unref() and ref()', () => {
       stages.idle = holding();
       const reply = link.status();
       stages.inFlight = holding();
-      reply.then((result) => {
+      const answered = reply.then((result) => {
         stages.answered = holding();
         link.ref();
         stages.referenced = holding();
         link.unref();
-        console.log(JSON.stringify({ stages, pid: link.pid, revision: typeof result.clipboardRevision }));
+        return typeof result.clipboardRevision;
       });
+      // A close in progress is seen through even for an unreferenced client.
+      answered.then((revision) => new CaretLink(${JSON.stringify(simBridge)}).unref().close()
+        .then(() => console.log(JSON.stringify({ stages, pid: link.pid, revision, closed: true }))));
     `;
     // A client that kept the loop alive would make this run until the time limit kills it.
     const { stdout } = await promisify(execFile)(process.execPath, ['-e', script], { timeout: 60000 });
-    const { stages, pid, revision } = JSON.parse(stdout);
+    const { stages, pid, revision, closed } = JSON.parse(stdout);
     assert.equal(revision, 'number', 'the reply arrived although the client was unreferenced');
+    assert.equal(closed, true);
     const { before } = stages;
     assert.ok(stages.open > before, 'a new client holds the event loop');
     assert.equal(stages.idle, before, 'an idle unreferenced client does not');
