@@ -41,14 +41,15 @@ TEST(X11Keyboard, ProbePrintsActivityAfterAKey) {
   ChildProcess probe({CARETLINK_BINARY, "--watch-keyboard"});
   const auto start = std::chrono::steady_clock::now();
   std::optional<int> status;
-  // The probe's baseline is taken once it has connected: keep pressing until it reports.
-  while (!(status = probe.waitForExit(150ms)) && std::chrono::steady_clock::now() - start < 6s) {
+  // The probe's baseline is taken once it has connected: keep pressing until it reports (it
+  // ends by itself 4 s after connecting, so the bound here only stops a hang). Its output,
+  // not the time it took, tells a key seen from a window that ran out.
+  while (!(status = probe.waitForExit(150ms)) && std::chrono::steady_clock::now() - start < 60s) {
     ChildProcess key({"/usr/bin/xdotool", "key", "a"});
-    key.waitForExit(2s);
+    key.waitForExit(30s);
   }
   EXPECT_EQ(status, 0);
   EXPECT_EQ(probe.output(), "activity\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 }
 
 }  // namespace
