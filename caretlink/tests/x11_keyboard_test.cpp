@@ -15,7 +15,7 @@ TEST(X11Keyboard, CountsKeyPressesOfTheSession) {
   const auto baseline = d.keyboard->keyDownCounter();
   EXPECT_EQ(d.keyboard->keyDownCounter(), baseline);
   EXPECT_EQ(d.run({"/usr/bin/xdotool", "key", "a"}).status, 0);
-  EXPECT_TRUE(d.pumpUntil([&] { return d.keyboard->keyDownCounter() != baseline; }, 2));
+  EXPECT_TRUE(d.pumpUntil([&] { return d.keyboard->keyDownCounter() != baseline; }));
 }
 
 TEST(X11Keyboard, SecureInputWhileAnotherClientGrabsTheKeyboard) {
@@ -25,7 +25,7 @@ TEST(X11Keyboard, SecureInputWhileAnotherClientGrabsTheKeyboard) {
   auto grab = d.helper({"grab-keyboard"});
   EXPECT_TRUE(d.keyboard->isSecureEventInputEnabled());
   grab.reset();
-  EXPECT_TRUE(d.pumpUntil([&] { return !d.keyboard->isSecureEventInputEnabled(); }, 2));
+  EXPECT_TRUE(d.pumpUntil([&] { return !d.keyboard->isSecureEventInputEnabled(); }));
 }
 
 TEST(X11Keyboard, PasteKeyEventsExistOnlyForThePasteKey) {
