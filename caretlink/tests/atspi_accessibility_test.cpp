@@ -34,9 +34,10 @@ class AtspiAccessibilityTest : public ::testing::Test {
     ASSERT_TRUE(app_) << "the GTK fixture did not start: " << TextInputsApp::script();
   }
 
-  // Runs the loop until the condition holds, for at most two seconds.
+  // Runs the loop until the condition holds. The bound only stops a hang: the bus may be slow
+  // on a loaded machine, and the wait ends as soon as the condition holds.
   bool eventually(const std::function<bool()>& condition) {
-    const double deadline = loop_.uptime() + 2.0;
+    const double deadline = loop_.uptime() + 30.0;
     while (!condition()) {
       if (loop_.uptime() > deadline)
         return false;

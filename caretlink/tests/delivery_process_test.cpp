@@ -25,6 +25,10 @@ using common::Json;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// Real-time limits only bound a hang: each is far beyond what the step takes on a loaded
+// machine, and no verdict depends on it.
+constexpr auto kHangBound = std::chrono::seconds(30);
+
 const Json kUsersClipboard = Json::array({{{"public.utf8-plain-text", "the user's clipboard"}}});
 
 // The reply lines written so far, parsed.
@@ -55,7 +59,7 @@ class DeliveryRun {
     std::filesystem::remove(report_);
     send(bridge_, {{"id", 1}, {"command", "configure"}, {"hostPid", 1}});
     send(bridge_, {{"id", 2}, {"command", "observe"}});
-    bridge_.readLines(2, std::chrono::seconds(5));
+    bridge_.readLines(2, kHangBound);
     const auto lines = replies(bridge_);
     if (lines.size() == 2)
       token_ = lines[1]["result"]["selection"]["token"];
@@ -97,7 +101,7 @@ class DeliveryRun {
 void expectTerminatedCleanly(DeliveryRun& run, const std::string& moment,
                              bool afterTheWindow = false) {
   SCOPED_TRACE(moment);
-  EXPECT_EQ(run.bridge().waitForExit(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(run.bridge().waitForExit(kHangBound), 0);
   const auto lines = replies(run.bridge());
   if (afterTheWindow && lines.size() == 3)
     EXPECT_EQ(lines[2]["result"]["code"], "VERIFY_FAILED");
@@ -110,15 +114,23 @@ void expectTerminatedCleanly(DeliveryRun& run, const std::string& moment,
 }
 
 TEST(DeliveryProcess, TerminationDuringAVerifiedPasteRestoresTheClipboardAndWritesNoReply) {
-  DeliveryRun run;
-  run.bridge().readLines(3, milliseconds(400));
-  const auto signalled = Clock::now();
+  // The scene's clock runs slowly enough that the wait for the text lasts a minute, and a
+  // file appears once the keystroke is out: the signal falls inside the wait for sure.
+  const auto keystroke = std::filesystem::temp_directory_path() /
+                         ("caretlink-keystroke-" + std::to_string(::getpid()));
+  std::filesystem::remove(keystroke);
+  DeliveryRun run("slow-wait=" + keystroke.string());
+  const auto deadline = Clock::now() + kHangBound;
+  while (!std::filesystem::exists(keystroke) && Clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(keystroke)) << "the paste never reached its keystroke";
+  std::filesystem::remove(keystroke);
   run.bridge().signal(SIGTERM);
   expectTerminatedCleanly(run, "during the wait for the text");
-  // Well inside the 1.5 s window the delivery had left: its wait ended early.
-  EXPECT_LT(Clock::now() - signalled, milliseconds(1000));
   const auto report = run.report();
   ASSERT_TRUE(report);
+  // The wait ended early, on the scene's own clock.
+  EXPECT_LT((*report)["secondsWaitedAfterKeystroke"].get<double>(), 1.5);
   EXPECT_EQ((*report)["keystrokes"], 2);  // the paste was under way
   EXPECT_EQ((*report)["clearsByUs"], 2);  // the delivery's write, then the restore
 }
@@ -128,10 +140,10 @@ TEST(DeliveryProcess, TerminationAtAnyStepOfADeliveryRestoresTheClipboardAndWrit
   std::size_t operations = 0;
   {
     DeliveryRun run;
-    run.bridge().readLines(3, std::chrono::seconds(5));
+    run.bridge().readLines(3, kHangBound);
     ASSERT_EQ(replies(run.bridge()).size(), 3u);
     run.bridge().closeInput();
-    ASSERT_EQ(run.bridge().waitForExit(std::chrono::seconds(5)), 0);
+    ASSERT_EQ(run.bridge().waitForExit(kHangBound), 0);
     const auto report = run.report();
     ASSERT_TRUE(report);
     operations = (*report)["operationsOfLastRequest"];

@@ -1,7 +1,8 @@
-// A run loop whose clocks run a fixed number of times faster than the loop it drives, so that
-// a long run of deliveries on the simulated desktop spends its 1.5 s waits in milliseconds.
-// Every duration the logic asks for is divided by the scale before it reaches the inner loop,
-// so the order of timers, slices and waits stays exactly as it is at real speed.
+// A run loop whose clocks run a fixed number of times faster (scale above 1) or slower (below 1)
+// than the loop it drives, so that a test can stretch a delivery's 1.5 s wait until a signal
+// sent at leisure still falls inside it. Every duration the logic asks for is divided by the
+// scale before it reaches the inner loop, so the order of timers, slices and waits stays
+// exactly as it is at real speed.
 #pragma once
 
 #include <functional>

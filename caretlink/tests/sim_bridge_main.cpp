@@ -13,8 +13,13 @@
 //   editor   "terminate-at=R:N": the process signals itself SIGTERM right after the N-th
 //            clipboard operation that follows its R-th reply, to stop the request after
 //            that reply (a delivery) at an exact step.
-//   soak     the random seed; a fourth argument then makes the clock run that many times
-//            faster, so that the 1.5 s waits of unverified deliveries cost little real time.
+//            "slow-wait=PATH": the clock runs 40 times slower, so that the delivery's 1.5 s
+//            wait lasts a minute, and the file PATH appears when the paste keystroke is
+//            posted: a test can signal the process inside the wait whenever it gets to it.
+//            The exit report then says how long the wait lasted on the scene's clock.
+//   soak     the random seed. The scene runs on a virtual clock (virtual_clock_process_loop.h):
+//            the editor answers every paste inside the delivery's wait however busy the
+//            machine is, and a 1.5 s wait costs no real time.
 #include <unistd.h>
 
 #include <csignal>
@@ -28,6 +33,7 @@
 #include "caretlink/platform/sim/sim_platform.h"
 #include "caretlink/tests/scaled_run_loop.h"
 #include "caretlink/tests/soak_scene.h"
+#include "caretlink/tests/virtual_clock_process_loop.h"
 #include "common/json.h"
 
 namespace {
@@ -35,6 +41,9 @@ namespace {
 using namespace caretlink;
 
 constexpr std::string_view kTerminateAtOption = "terminate-at=";
+constexpr std::string_view kSlowWaitOption = "slow-wait=";
+// How many times slower the clock runs under "slow-wait=".
+constexpr double kSlowWaitFactor = 40.0;
 
 void setUpEditor(sim::SimPlatform& desktop) {
   constexpr Pid kEditor = 4242;
@@ -65,16 +74,30 @@ int main(int argc, char** argv) {
   const std::optional<std::string> reportPath =
       argc >= 3 ? std::optional<std::string>(argv[2]) : std::nullopt;
   const std::string_view option = argc >= 4 ? argv[3] : "";
-  const double timeScale = scene == "soak" && argc >= 5 ? std::stod(argv[4]) : 1.0;
+  const bool onVirtualClock = scene == "soak";
+  const bool slowWait = scene == "editor" && option.starts_with(kSlowWaitOption);
+  const double timeScale = slowWait ? 1.0 / kSlowWaitFactor : 1.0;
 
   GlibRunLoop glib;
-  testing::ScaledRunLoop loop(glib, timeScale);
+  testing::ScaledRunLoop scaled(glib, timeScale);
+  testing::VirtualClockProcessLoop virtualClock;
+  RunLoop& loop = onVirtualClock ? static_cast<RunLoop&>(virtualClock) : scaled;
   sim::SimPlatform desktop(
-      loop, [&glib](std::function<void()> work) { glib.deliverAsSource(std::move(work)); },
-      [&glib, timeScale](double seconds, std::function<void()> work) {
-        glib.deliverAfter(seconds / timeScale, std::move(work));
+      loop,
+      [&](std::function<void()> work) {
+        if (onVirtualClock)
+          virtualClock.deliverAsSource(std::move(work));
+        else
+          glib.deliverAsSource(std::move(work));
+      },
+      [&, timeScale](double seconds, std::function<void()> work) {
+        if (onVirtualClock)
+          virtualClock.deliverAfter(seconds, std::move(work));
+        else
+          glib.deliverAfter(seconds / timeScale, std::move(work));
       });
   ProcessHooks hooks = standardProcessHooks();
+  std::optional<double> keystrokeUptime;
 
   std::optional<testing::SoakScene> soak;
   std::size_t replies = 0;
@@ -93,6 +116,17 @@ int main(int argc, char** argv) {
       if (++operationsSinceReply == terminateAt && replies == afterReply)
         std::raise(SIGTERM);
     };
+    if (slowWait) {
+      const std::string marker(option.substr(kSlowWaitOption.size()));
+      desktop.keyboard.onPosted = [&, marker, posted = std::move(desktop.keyboard.onPosted)](
+                                      Pid pid, const auto& event) {
+        posted(pid, event);
+        if (!keystrokeUptime) {
+          keystrokeUptime = loop.uptime();
+          std::ofstream{marker};
+        }
+      };
+    }
     hooks.writeLine = [&, writeLine = hooks.writeLine](std::string_view line) {
       ++replies;
       operationsOfLastRequest = operationsSinceReply;
@@ -114,6 +148,8 @@ int main(int argc, char** argv) {
                           {"writesByUs", desktop.pasteboard.writesByUs()},
                           {"keystrokes", desktop.keyboard.posted.size()},
                           {"operationsOfLastRequest", operationsOfLastRequest}};
+      if (keystrokeUptime)
+        report["secondsWaitedAfterKeystroke"] = loop.uptime() - *keystrokeUptime;
       if (soak)
         report.update(soak->report());
       // Foreign writers of the soak scene leave arbitrary bytes on the clipboard.

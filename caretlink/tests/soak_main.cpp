@@ -5,7 +5,10 @@
 // line gets one, that the scene found the clipboard sound after every request, and that the
 // resident set stays flat. Prints the figures; exits 1 on any failure.
 //
-//   caretlink_soak <bridge> <requests> <seed> [time scale] [max RSS growth in KiB]
+// The bridge's scene runs on a virtual clock, so its verdicts do not depend on how busy the
+// machine is; the real-time limits here only bound a hang.
+//
+//   caretlink_soak <bridge> <requests> <seed> [max RSS growth in KiB]
 #include <unistd.h>
 
 #include <chrono>
@@ -192,15 +195,13 @@ long rssGrowthKiB(const Json& figures) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::cerr
-        << "usage: caretlink_soak <bridge> <requests> <seed> [time scale] [max RSS growth KiB]\n";
+    std::cerr << "usage: caretlink_soak <bridge> <requests> <seed> [max RSS growth KiB]\n";
     return 2;
   }
   const std::string bridgePath = argv[1];
   const std::size_t requests = std::stoul(argv[2]);
   const std::string seed = argv[3];
-  const std::string timeScale = argc >= 5 ? argv[4] : "20";
-  const long maxGrowthKiB = argc >= 6 ? std::stol(argv[5]) : 8192;
+  const long maxGrowthKiB = argc >= 5 ? std::stol(argv[4]) : 8192;
 
   const auto directory =
       std::filesystem::temp_directory_path() / ("caretlink-soak-" + std::to_string(::getpid()));
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
   std::ofstream(file) << "a file to deliver\n";
 
   const auto started = Clock::now();
-  ChildProcess bridge({bridgePath, "soak", report.string(), seed, timeScale});
+  ChildProcess bridge({bridgePath, "soak", report.string(), seed});
   Soak soak(bridge, requests, std::stoull(seed), file.string());
   bool passed = soak.run();
   bridge.closeInput();
@@ -227,7 +228,6 @@ int main(int argc, char** argv) {
 
   Json figures = soak.figures();
   figures["seconds"] = seconds;
-  figures["timeScale"] = std::stod(timeScale);
   std::ifstream reportFile(report);
   const auto scene = reportFile ? Json::parse(reportFile, nullptr, false) : Json();
   if (!scene.is_object()) {

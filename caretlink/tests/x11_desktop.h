@@ -85,8 +85,13 @@ struct X11Desktop {
     connection.reset();
   }
 
+  // The longest a test waits for something the desktop or a program does. A wait ends as soon
+  // as it happens, so the bound costs nothing on a passing run and only stops a hang; a loaded
+  // machine must never reach it.
+  static constexpr double kEventBound = 30;
+
   // Serves the loop until the condition holds or the time passes; the condition's last answer.
-  bool pumpUntil(const std::function<bool()>& condition, double seconds) {
+  bool pumpUntil(const std::function<bool()>& condition, double seconds = kEventBound) {
     const double deadline = loop.uptime() + seconds;
     while (!condition()) {
       if (loop.uptime() >= deadline)
@@ -105,7 +110,8 @@ struct X11Desktop {
     std::optional<int> status;
     std::string output;
   };
-  Finished run(std::vector<std::string> argv, const std::string& input = "", double seconds = 10) {
+  Finished run(std::vector<std::string> argv, const std::string& input = "",
+               double seconds = kEventBound) {
     ChildProcess child(std::move(argv));
     if (!input.empty())
       child.write(input);
@@ -121,7 +127,7 @@ struct X11Desktop {
   }
 
   // Waits, serving the loop, until the child has printed `lines` lines.
-  bool waitForLines(ChildProcess& child, std::size_t lines, double seconds) {
+  bool waitForLines(ChildProcess& child, std::size_t lines, double seconds = kEventBound) {
     return pumpUntil(
         [&] {
           child.readLines(lines, std::chrono::milliseconds(1));
@@ -144,7 +150,7 @@ struct X11Desktop {
     if (!input.empty())
       child->write(input);
     child->closeInput();
-    EXPECT_TRUE(pumpUntil([&] { return pasteboard->changeCount() != before; }, 5))
+    EXPECT_TRUE(pumpUntil([&] { return pasteboard->changeCount() != before; }))
         << "the other program did not take the clipboard";
     return child;
   }
@@ -159,7 +165,7 @@ struct X11Desktop {
   std::unique_ptr<ChildProcess> helper(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), CARETLINK_X11_HELPER);
     auto child = std::make_unique<ChildProcess>(std::move(arguments));
-    EXPECT_TRUE(waitForLines(*child, 1, 5)) << "the helper did not start";
+    EXPECT_TRUE(waitForLines(*child, 1)) << "the helper did not start";
     return child;
   }
 };

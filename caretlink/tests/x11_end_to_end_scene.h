@@ -36,7 +36,7 @@ class Bridge {
 
   // The result of request `id` (replies come in request order); serves our own loop meanwhile.
   common::Json reply(int id) {
-    EXPECT_TRUE(desktop_.waitForLines(process_, static_cast<std::size_t>(id), 10))
+    EXPECT_TRUE(desktop_.waitForLines(process_, static_cast<std::size_t>(id)))
         << "no reply to request " << id;
     const std::string& output = process_.output();
     std::size_t start = 0;
@@ -88,8 +88,7 @@ class Bridge {
     process_.closeInput();
     std::optional<int> status;
     desktop_.pumpUntil(
-        [&] { return (status = process_.waitForExit(std::chrono::milliseconds(1))).has_value(); },
-        5);
+        [&] { return (status = process_.waitForExit(std::chrono::milliseconds(1))).has_value(); });
     return status;
   }
 
@@ -123,24 +122,20 @@ struct Scene {
       return true;
     // The window manager may keep a new window from taking the focus (it guards against
     // windows that steal it); the user would then click it.
-    return d.pumpUntil(
-        [&] {
-          d.workspace->activate(editor->pid());
-          return d.pumpUntil(inFront, 1);
-        },
-        15);
+    return d.pumpUntil([&] {
+      d.workspace->activate(editor->pid());
+      return d.pumpUntil(inFront, 1);
+    });
   }
 
   // Waits until the editor has printed `lines` (one or more whole lines) at some point.
-  bool editorPrinted(const std::string& lines, double seconds) {
+  bool editorPrinted(const std::string& lines) {
     const std::string wanted = lines + "\n";
-    return d.pumpUntil(
-        [&] {
-          editor->readLines(1000, std::chrono::milliseconds(1));
-          const std::string out = "\n" + editor->output();
-          return out.find("\n" + wanted) != std::string::npos;
-        },
-        seconds);
+    return d.pumpUntil([&] {
+      editor->readLines(1000, std::chrono::milliseconds(1));
+      const std::string out = "\n" + editor->output();
+      return out.find("\n" + wanted) != std::string::npos;
+    });
   }
 
   // The user's clipboard as another program reads it once its first owner has gone.

@@ -60,7 +60,7 @@ TEST(X11EndToEnd, APasswordEntryIsNoTargetAndNothingIsPastedIntoIt) {
   EXPECT_EQ(s.d.pasteboard->changeCount(), clipboardBefore);
   EXPECT_EQ(s.d.readClipboard("image/png").output, s.png);
   s.d.run({"/usr/bin/xdotool", "key", "Return"});
-  EXPECT_TRUE(s.editorPrinted("secret", 10)) << s.editor->output();
+  EXPECT_TRUE(s.editorPrinted("secret")) << s.editor->output();
   EXPECT_EQ(bridge.close(), 0);
 }
 
@@ -74,13 +74,11 @@ TEST(X11EndToEnd, SwitchingToAThirdApplicationForgetsTheTarget) {
   ASSERT_TRUE(observed.contains("selection")) << *common::toCompactJson(observed);
 
   ChildProcess third({"/usr/bin/zenity", "--info", "--title=third", "--text=another application"});
-  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == third.pid(); }, 15));
+  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == third.pid(); }));
   // caretlink hears of the activation on its own connection, a moment after we do.
-  EXPECT_TRUE(s.d.pumpUntil(
-      [&] {
-        return bridge.request({{"command", "status"}})["hasTarget"] == false;
-      },
-      10));
+  EXPECT_TRUE(s.d.pumpUntil([&] {
+    return bridge.request({{"command", "status"}})["hasTarget"] == false;
+  }));
   const auto clipboardBefore = s.d.pasteboard->changeCount();
   EXPECT_EQ(
       bridge.request(
@@ -133,8 +131,7 @@ TEST(X11EndToEnd, AMultiLinePasteAtACaretInAOneLineEntryIsConfirmed) {
         (Json{{"ok", true}, {"verified", true}, {"appName", observed["focusedInput"]["appName"]}}));
     s.expectUserClipboardBack();
     s.d.run({"/usr/bin/xdotool", "key", "Return"});
-    EXPECT_TRUE(s.editorPrinted(entry.landed, 10))
-        << *common::toCompactJson(Json(s.editor->output()));
+    EXPECT_TRUE(s.editorPrinted(entry.landed)) << *common::toCompactJson(Json(s.editor->output()));
     EXPECT_EQ(bridge.close(), 0);
   }
 }
@@ -167,7 +164,7 @@ TEST(X11EndToEnd, ImagesAndFilesArriveInAnApplicationThatAcceptsThem) {
     SCOPED_TRACE(*common::toCompactJson(delivery.request));
     Scene s;
     ASSERT_TRUE(s.open(pasteTarget("area", "some notes")));
-    ASSERT_TRUE(s.d.waitForLines(*s.editor, 1, 10));
+    ASSERT_TRUE(s.d.waitForLines(*s.editor, 1));
     Bridge bridge(s.d);
     bridge.request({{"command", "configure"}, {"hostPid", ::getpid()}});
     const Json observed = bridge.observeUntil("focusedInput");
@@ -179,7 +176,7 @@ TEST(X11EndToEnd, ImagesAndFilesArriveInAnApplicationThatAcceptsThem) {
     EXPECT_EQ(bridge.request(request), (Json{{"ok", true},
                                              {"delivered", true},
                                              {"appName", observed["focusedInput"]["appName"]}}));
-    EXPECT_TRUE(s.editorPrinted(delivery.received, 10)) << s.editor->output();
+    EXPECT_TRUE(s.editorPrinted(delivery.received)) << s.editor->output();
     s.expectUserClipboardBack();
     EXPECT_EQ(bridge.close(), 0);
   }
@@ -203,7 +200,7 @@ TEST(X11EndToEnd, PasteManualTypesIntoTheFocusedEntry) {
             (Json{{"ok", true}, {"delivered", true}, {"appName", "Zenity"}}));
   s.expectUserClipboardBack();
   s.d.run({"/usr/bin/xdotool", "key", "Return"});
-  EXPECT_TRUE(s.editorPrinted("typed by hand", 10)) << s.editor->output();
+  EXPECT_TRUE(s.editorPrinted("typed by hand")) << s.editor->output();
   EXPECT_EQ(bridge.close(), 0);
 }
 

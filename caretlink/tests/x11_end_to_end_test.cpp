@@ -45,11 +45,11 @@ TEST(X11EndToEnd, AGtkApplicationsClipboardComesBackTargetByTarget) {
   // encodings) ...
   ChildProcess source(
       {"/usr/bin/zenity", "--entry", "--title=source", "--entry-text=copied \xE2\x9C\x93 text"});
-  ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == source.pid(); }, 15));
+  ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == source.pid(); }));
   d.pump(0.5);
   const auto before = d.pasteboard->changeCount();
   d.run({"/usr/bin/xdotool", "key", "ctrl+a", "ctrl+c"});
-  ASSERT_TRUE(d.pumpUntil([&] { return d.pasteboard->changeCount() != before; }, 5));
+  ASSERT_TRUE(d.pumpUntil([&] { return d.pasteboard->changeCount() != before; }));
   const auto copied = snapshotItems(d.pasteboard->pasteboardItems().value_or(PasteboardItems{}),
                                     kSnapshotByteLimit);
   ASSERT_TRUE(copied.snapshot && copied.snapshot->size() == 1);
@@ -57,7 +57,7 @@ TEST(X11EndToEnd, AGtkApplicationsClipboardComesBackTargetByTarget) {
 
   // ... and pastes into another.
   ChildProcess editor({"/usr/bin/zenity", "--entry", "--entry-text=hello world"});
-  ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == editor.pid(); }, 15));
+  ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == editor.pid(); }));
   Bridge bridge(d);
   bridge.request({{"command", "configure"}, {"hostPid", ::getpid()}});
   const Json observed = bridge.observeUntil("selection");
@@ -82,12 +82,12 @@ TEST(X11EndToEnd, PasteFromTheHostBringsTheEditorBackAndReplacesAWord) {
                       "--disable-server", document.path()}));
   // The host: another application, in front whenever the user asks it for something.
   ChildProcess host({"/usr/bin/zenity", "--entry", "--title=host"});
-  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == host.pid(); }, 15));
+  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == host.pid(); }));
   // caretlink runs before the user goes back to the editor, as it does beside the host.
   Bridge bridge(s.d);
   bridge.request({{"command", "configure"}, {"hostPid", host.pid()}});
   s.d.workspace->activate(s.editor->pid());
-  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == s.editor->pid(); }, 5));
+  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == s.editor->pid(); }));
   // The user selects the last word. Keys typed while the editor is still setting up its view
   // can be lost, so select again until the selection is there to observe.
   const Json observed = bridge.settledSelection([&] {
@@ -96,7 +96,7 @@ TEST(X11EndToEnd, PasteFromTheHostBringsTheEditorBackAndReplacesAWord) {
   ASSERT_TRUE(observed.contains("selection")) << *common::toCompactJson(observed);
   EXPECT_EQ(observed["selection"]["text"], "world");
   s.d.workspace->activate(host.pid());
-  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == host.pid(); }, 5));
+  ASSERT_TRUE(s.d.pumpUntil([&] { return frontPid(s.d) == host.pid(); }));
 
   const Json pasted = bridge.request(
       {{"command", "paste"}, {"text", "verified"}, {"token", observed["selection"]["token"]}});
@@ -104,12 +104,10 @@ TEST(X11EndToEnd, PasteFromTheHostBringsTheEditorBackAndReplacesAWord) {
   EXPECT_EQ(frontPid(s.d), s.editor->pid());
   s.expectUserClipboardBack();
   s.d.run({"/usr/bin/xdotool", "key", "ctrl+s"});
-  EXPECT_TRUE(s.d.pumpUntil(
-      [&] {
-        std::ifstream file(document.path());
-        return std::string(std::istreambuf_iterator<char>(file), {}) == "hello verified";
-      },
-      5));
+  EXPECT_TRUE(s.d.pumpUntil([&] {
+    std::ifstream file(document.path());
+    return std::string(std::istreambuf_iterator<char>(file), {}) == "hello verified";
+  }));
   EXPECT_EQ(bridge.close(), 0);
 }
 
@@ -146,7 +144,7 @@ TEST(X11EndToEnd, ExitHandsTheRestoredClipboardToTheClipboardManager) {
   // The restored image now lives in caretlink; the program that first held it is gone.
   s.user.reset();
   EXPECT_EQ(bridge.close(), 0);
-  EXPECT_TRUE(s.d.waitForLines(*manager, 2, 3)) << manager->output();
+  EXPECT_TRUE(s.d.waitForLines(*manager, 2)) << manager->output();
   EXPECT_EQ(s.d.readClipboard("image/png").output, s.png);
 }
 

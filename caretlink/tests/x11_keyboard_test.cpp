@@ -15,7 +15,7 @@ TEST(X11Keyboard, CountsKeyPressesOfTheSession) {
   const auto baseline = d.keyboard->keyDownCounter();
   EXPECT_EQ(d.keyboard->keyDownCounter(), baseline);
   EXPECT_EQ(d.run({"/usr/bin/xdotool", "key", "a"}).status, 0);
-  EXPECT_TRUE(d.pumpUntil([&] { return d.keyboard->keyDownCounter() != baseline; }, 2));
+  EXPECT_TRUE(d.pumpUntil([&] { return d.keyboard->keyDownCounter() != baseline; }));
 }
 
 TEST(X11Keyboard, SecureInputWhileAnotherClientGrabsTheKeyboard) {
@@ -25,7 +25,7 @@ TEST(X11Keyboard, SecureInputWhileAnotherClientGrabsTheKeyboard) {
   auto grab = d.helper({"grab-keyboard"});
   EXPECT_TRUE(d.keyboard->isSecureEventInputEnabled());
   grab.reset();
-  EXPECT_TRUE(d.pumpUntil([&] { return !d.keyboard->isSecureEventInputEnabled(); }, 2));
+  EXPECT_TRUE(d.pumpUntil([&] { return !d.keyboard->isSecureEventInputEnabled(); }));
 }
 
 TEST(X11Keyboard, PasteKeyEventsExistOnlyForThePasteKey) {
@@ -41,14 +41,15 @@ TEST(X11Keyboard, ProbePrintsActivityAfterAKey) {
   ChildProcess probe({CARETLINK_BINARY, "--watch-keyboard"});
   const auto start = std::chrono::steady_clock::now();
   std::optional<int> status;
-  // The probe's baseline is taken once it has connected: keep pressing until it reports.
-  while (!(status = probe.waitForExit(150ms)) && std::chrono::steady_clock::now() - start < 6s) {
+  // The probe's baseline is taken once it has connected: keep pressing until it reports (it
+  // ends by itself 4 s after connecting, so the bound here only stops a hang). Its output,
+  // not the time it took, tells a key seen from a window that ran out.
+  while (!(status = probe.waitForExit(150ms)) && std::chrono::steady_clock::now() - start < 60s) {
     ChildProcess key({"/usr/bin/xdotool", "key", "a"});
-    key.waitForExit(2s);
+    key.waitForExit(30s);
   }
   EXPECT_EQ(status, 0);
   EXPECT_EQ(probe.output(), "activity\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 }
 
 }  // namespace

@@ -31,12 +31,10 @@ struct PasteScene {
   bool openEntry() {
     entry = std::make_unique<ChildProcess>(
         std::vector<std::string>{"/usr/bin/zenity", "--entry", "--title=caretlink test"});
-    if (!d.pumpUntil(
-            [&] {
-              const auto front = d.workspace->frontmostApplication();
-              return front && front->pid == entry->pid();
-            },
-            15))
+    if (!d.pumpUntil([&] {
+          const auto front = d.workspace->frontmostApplication();
+          return front && front->pid == entry->pid();
+        }))
       return false;
     // The window is active a moment before GTK has given the entry the keyboard focus, and no
     // X event marks that moment (the end-to-end tests wait for it through AT-SPI instead).

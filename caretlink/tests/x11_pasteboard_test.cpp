@@ -268,12 +268,10 @@ TEST(X11Pasteboard, AnEmptyClipboardHasNoItems) {
   X11Desktop d;
   auto owner = d.helper({"owner"});
   owner.reset();  // its window goes with it, and the clipboard has no owner
-  EXPECT_TRUE(d.pumpUntil(
-      [&] {
-        const auto items = d.pasteboard->pasteboardItems();
-        return items && items->empty();
-      },
-      3));
+  EXPECT_TRUE(d.pumpUntil([&] {
+    const auto items = d.pasteboard->pasteboardItems();
+    return items && items->empty();
+  }));
 }
 
 TEST(X11Pasteboard, HandsOurContentToTheClipboardManagerBeforeExit) {

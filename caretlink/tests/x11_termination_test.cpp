@@ -27,16 +27,14 @@ TEST(X11Termination, SigtermDuringADeliveryLeavesTheUsersClipboardWithTheClipboa
                               "image/png", "-i", image.path()});
   auto manager = d.helper({"clipboard-manager"});
   ChildProcess editor({"/usr/bin/zenity", "--entry", "--entry-text=hello world"});
-  ASSERT_TRUE(d.pumpUntil(
-      [&] {
-        const auto front = d.workspace->frontmostApplication();
-        return front && front->pid == editor.pid();
-      },
-      15));
+  ASSERT_TRUE(d.pumpUntil([&] {
+    const auto front = d.workspace->frontmostApplication();
+    return front && front->pid == editor.pid();
+  }));
 
   ChildProcess bridge({CARETLINK_BINARY});
   bridge.write(Json{{"id", 1}, {"command", "configure"}, {"hostPid", ::getpid()}}.dump() + "\n");
-  ASSERT_TRUE(d.waitForLines(bridge, 1, 10));
+  ASSERT_TRUE(d.waitForLines(bridge, 1));
   // A manual paste is not verified, so it keeps the clipboard for its whole 1.5 s wait.
   bridge.write(Json{{"id", 2},
                     {"command", "paste-manual"},
@@ -50,14 +48,14 @@ TEST(X11Termination, SigtermDuringADeliveryLeavesTheUsersClipboardWithTheClipboa
   EXPECT_EQ(d.readClipboard("UTF8_STRING").output, "interrupted");
   bridge.signal(SIGTERM);
   std::optional<int> status;
-  d.pumpUntil([&] { return (status = bridge.waitForExit(1ms)).has_value(); }, 5);
+  d.pumpUntil([&] { return (status = bridge.waitForExit(1ms)).has_value(); });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(std::count(bridge.output().begin(), bridge.output().end(), '\n'), 1) << bridge.output();
   EXPECT_EQ(bridge.errorOutput(), "");
 
   // The program that first held the image is gone too: only the manager can still serve it.
   user.reset();
-  EXPECT_TRUE(d.waitForLines(*manager, 2, 3)) << manager->output();
+  EXPECT_TRUE(d.waitForLines(*manager, 2)) << manager->output();
   EXPECT_EQ(d.readClipboard("image/png").output, png);
 }
 

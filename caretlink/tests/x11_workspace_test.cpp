@@ -25,18 +25,18 @@ TEST(X11Workspace, FrontmostFollowsActivationAndNotifiesIt) {
       notified.push_back(*pid);
   });
   ChildProcess first({"/usr/bin/zenity", "--entry", "--title=first"});
-  ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == first.pid(); }, 15));
+  ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == first.pid(); }));
   const auto front = d.workspace->frontmostApplication();
   EXPECT_EQ(front->localizedName, "Zenity");
   EXPECT_FALSE(front->terminated);
 
   ChildProcess second({"/usr/bin/zenity", "--entry", "--title=second"});
-  ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == second.pid(); }, 15));
-  EXPECT_TRUE(d.pumpUntil([&] { return !notified.empty() && notified.back() == second.pid(); }, 2));
+  ASSERT_TRUE(d.pumpUntil([&] { return frontPid(d) == second.pid(); }));
+  EXPECT_TRUE(d.pumpUntil([&] { return !notified.empty() && notified.back() == second.pid(); }));
 
   d.workspace->activate(first.pid());
-  EXPECT_TRUE(d.pumpUntil([&] { return frontPid(d) == first.pid(); }, 2));
-  EXPECT_TRUE(d.pumpUntil([&] { return !notified.empty() && notified.back() == first.pid(); }, 2));
+  EXPECT_TRUE(d.pumpUntil([&] { return frontPid(d) == first.pid(); }));
+  EXPECT_TRUE(d.pumpUntil([&] { return !notified.empty() && notified.back() == first.pid(); }));
   const auto running = d.workspace->runningApplication(second.pid());
   ASSERT_TRUE(running);
   EXPECT_EQ(running->localizedName, "Zenity");
