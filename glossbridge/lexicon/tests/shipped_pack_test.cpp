@@ -50,13 +50,15 @@ TEST_F(ShippedPack, TranslatesEverydayPhrases) {
       {"Please check your email.", "请检查你的电子邮件。"},
       {"We need more time.", "我们需要更多时间。"},
       {"Click the button to save the document.", "点击按钮保存文档。"},
-      {"I want to learn Chinese.", "我想要学习中文。"},
+      {"I want to learn Chinese.", "我想学中文。"},
       {"We should protect the environment.", "我们应该保护环境。"},
-      {"Coffee or tea?", "咖啡或茶？"},
+      {"Coffee or tea?", "咖啡还是茶？"},
       {"Beijing, Shanghai and London", "北京，上海和伦敦"},
       {"The United States and China.", "美国和中国。"},
       {"Download the latest update from https://example.com/app.",
-       "下载最新更新从 https://example.com/app。"},
+       "从 https://example.com/app下载最新更新。"},
+      {"My phone battery is almost empty.", "我的手机电池快空了。"},
+      {"We need to buy milk and bread.", "我们需要买牛奶和面包。"},
       {"  Open the file.\n", "  打开文件。\n"},
   };
   const Translator translator(*pack_);

@@ -1,0 +1,975 @@
+#include <algorithm>
+#include <optional>
+
+#include "glossbridge/lexicon/sentence_unit.h"
+
+namespace glossbridge::lexicon {
+
+namespace {
+
+bool has(const Unit& unit, std::string_view lemma) {
+  return unit.lemma == lemma;
+}
+
+bool hasSense(const Unit& unit, Tag tag) {
+  return std::any_of(unit.senses.begin(), unit.senses.end(),
+                     [tag](const LexiconEntry* entry) { return entry->tag == tag; });
+}
+
+void choose(Unit& unit, const LexiconEntry& entry) {
+  unit.tag = entry.tag;
+  unit.chinese = std::string(entry.chinese);
+  unit.measure = entry.measure;
+  unit.traits = entry.traits;
+}
+
+bool chooseFirst(Unit& unit, std::initializer_list<Tag> preferred) {
+  for (const Tag tag : preferred)
+    for (const LexiconEntry* entry : unit.senses)
+      if (entry->tag == tag) {
+        choose(unit, *entry);
+        return true;
+      }
+  return false;
+}
+
+// Part of speech from the neighbours: after a determiner a noun, after a subject a verb.
+void chooseTags(std::vector<Unit>& units) {
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    Unit& unit = units[i];
+    if (unit.senses.empty())
+      continue;
+    const Unit* before = i > 0 ? &units[i - 1] : nullptr;
+    const Unit* after = i + 1 < units.size() ? &units[i + 1] : nullptr;
+    bool chosen = false;
+    const bool auxiliaryWord = hasSense(unit, Tag::auxiliary);
+    if (auxiliaryWord && hasSense(unit, Tag::verb)) {
+      // "do", "have": an auxiliary before "not", before an inverted subject or before a verb.
+      const bool subjectFollows = after &&
+                                  (after->tag == Tag::pronoun || hasSense(*after, Tag::pronoun) ||
+                                   hasSense(*after, Tag::determiner) ||
+                                   hasSense(*after, Tag::possessive) || after->tag == Tag::name) &&
+                                  (i == 0 || (before && before->tag == Tag::question));
+      const bool verbFollows = after && (has(*after, "not") || after->form == Form::past ||
+                                         (units.size() > i + 2 && has(*after, "never")));
+      if (subjectFollows || verbFollows)
+        chosen = chooseFirst(unit, {Tag::auxiliary});
+    }
+    if (!chosen && hasSense(unit, Tag::determiner) && after &&
+        (hasSense(*after, Tag::noun) || hasSense(*after, Tag::adjective) ||
+         after->tag == Tag::noun || has(*after, "one")) &&
+        !(hasSense(*after, Tag::verb) && !hasSense(*after, Tag::noun)))
+      chosen = chooseFirst(unit, {Tag::determiner});
+    // A word standing alone ("Book", "Save") takes its usual sense.
+    const bool alone =
+        (!before || before->tag == Tag::punctuation) && (!after || after->tag == Tag::punctuation);
+    if (!chosen && unit.senses.size() > 1 && !alone) {
+      const bool afterToOrModal =
+          before && (has(*before, "to") || before->tag == Tag::auxiliary || has(*before, "not") ||
+                     has(*before, "please") || has(*before, "let's") || has(*before, "let"));
+      const bool nounSlot =
+          before && (before->tag == Tag::determiner || before->tag == Tag::possessive ||
+                     before->tag == Tag::numeral || before->tag == Tag::adjective ||
+                     (before->tag == Tag::preposition && !has(*before, "to")));
+      if (unit.form == Form::ing || unit.form == Form::past) {
+        chosen = (nounSlot && unit.form == Form::ing)
+                     ? chooseFirst(unit, {Tag::noun, Tag::verb})
+                     : chooseFirst(unit, {Tag::verb, Tag::adjective});
+      } else if (nounSlot) {
+        const bool nounFollows =
+            after && hasSense(*after, Tag::noun) && !hasSense(*after, Tag::verb);
+        chosen = nounFollows ? chooseFirst(unit, {Tag::adjective, Tag::noun})
+                             : chooseFirst(unit, {Tag::noun, Tag::adjective});
+      } else if (afterToOrModal || i == 0 ||
+                 (before &&
+                  (before->tag == Tag::pronoun || before->tag == Tag::noun ||
+                   before->tag == Tag::name) &&
+                  unit.form != Form::plural)) {
+        chosen = chooseFirst(unit, {Tag::verb, Tag::auxiliary});
+      } else if (before && before->tag == Tag::verb) {
+        chosen = chooseFirst(unit, {Tag::noun, Tag::pronoun, Tag::adjective});
+      }
+    }
+    if (!chosen)
+      choose(unit, *unit.senses.front());
+  }
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    Unit& unit = units[i];
+    const Unit* after = i + 1 < units.size() ? &units[i + 1] : nullptr;
+    // "to" before a verb is the infinitive marker.
+    if (has(unit, "to") && after && after->tag == Tag::verb && after->form == Form::base)
+      unit.tag = Tag::conjunction, unit.chinese.clear(), unit.lemma = "to-infinitive";
+    // "going to the shop" goes somewhere; "going to buy" is the future.
+    if (has(unit, "going to") && !(after && after->tag == Tag::verb))
+      unit.tag = Tag::verb, unit.chinese = "要去", unit.form = Form::base,
+      unit.traits.motion = true;
+    // Inside a sentence, "when" joins clauses.
+    if (i > 0 && unit.tag == Tag::question && has(unit, "when") &&
+        units[i - 1].tag != Tag::punctuation)
+      unit.tag = Tag::conjunction;
+  }
+}
+
+Unit particle(std::string_view chinese) {
+  Unit unit;
+  unit.tag = Tag::fixed;
+  unit.chinese = std::string(chinese);
+  return unit;
+}
+
+using Units = std::vector<Unit>;
+
+void append(Units& out, Units more) {
+  for (Unit& unit : more)
+    out.push_back(std::move(unit));
+}
+
+bool isPerson(const Unit& unit) {
+  return unit.tag == Tag::pronoun || unit.traits.person || unit.tag == Tag::name;
+}
+
+bool startsWithParticle(const Units& units, std::string_view chinese) {
+  return !units.empty() && units.front().tag == Tag::fixed && units.front().chinese == chinese;
+}
+
+// Renders a noun phrase: determiners and numbers with their measure word, adjectives with 的
+// where Chinese wants it, possessives, 们 for the plural of people one points to.
+struct NounPhrase {
+  Units modifiers;  // possessive, determiner, number
+  Units adjectives;
+  Units nouns;
+  Units before;  // "of" phrases and places: rendered before the noun with 的
+  bool beforeTakesDe = true;
+  bool indefinite = false;
+  bool definite = false;
+
+  bool empty() const { return nouns.empty() && modifiers.empty() && adjectives.empty(); }
+
+  Units render(bool objectPosition) const {
+    Units out;
+    const Unit* head = nouns.empty() ? nullptr : &nouns.back();
+    const std::string measure = head && !head->measure.empty() ? std::string(head->measure) : "个";
+    bool counted = false;
+    bool numbered = false;
+    for (const Unit& modifier : modifiers) {
+      Unit copy = modifier;
+      if (modifier.tag == Tag::possessive && head && head->traits.kin &&
+          copy.chinese.ends_with("的") && copy.chinese.size() > 3)
+        copy.chinese.resize(copy.chinese.size() - 3);
+      out.push_back(copy);
+      const bool demonstrative = has(modifier, "this") || has(modifier, "that") ||
+                                 has(modifier, "which") || has(modifier, "each") ||
+                                 has(modifier, "every") || has(modifier, "another") ||
+                                 has(modifier, "next");
+      numbered |= modifier.tag == Tag::numeral;
+      if ((modifier.tag == Tag::numeral || demonstrative) && head && !head->traits.container &&
+          head->tag != Tag::time && head->tag != Tag::pronoun && !head->word.ends_with("day") &&
+          head->lemma != "minute" && head->lemma != "year" && head->lemma != "week" &&
+          !(modifier.tag == Tag::numeral && modifier.chinese.empty() && modifier.latin.empty())) {
+        out.push_back(particle(measure));
+        counted = true;
+      }
+      counted |= has(modifier, "these") || has(modifier, "those") || has(modifier, "some") ||
+                 has(modifier, "many") || has(modifier, "all");
+    }
+    if (indefinite && objectPosition && head && modifiers.empty() && !head->traits.container &&
+        head->form != Form::plural && head->tag == Tag::noun) {
+      out.push_back(particle("一"));
+      out.push_back(particle(measure));
+      counted = true;
+    }
+    append(out, before);
+    if (!before.empty() && beforeTakesDe)
+      out.push_back(particle("的"));
+    for (std::size_t i = 0; i < adjectives.size(); ++i) {
+      out.push_back(adjectives[i]);
+      const std::string& text = adjectives[i].chinese;
+      // One-character adjectives join the noun (新车); longer ones take 的 (重要的问题).
+      const bool joins = adjectives[i].tag != Tag::adjective || text.size() <= 3 ||
+                         text.starts_with("最") || text.ends_with("的") ||
+                         i + 1 < adjectives.size() || adjectives[i].form == Form::superlative;
+      if (!joins && head)
+        out.push_back(particle("的"));
+      else if (adjectives[i].form == Form::superlative && head)
+        out.push_back(particle("的"));
+    }
+    for (const Unit& noun : nouns)
+      out.push_back(noun);
+    const bool pointed =
+        definite || std::any_of(modifiers.begin(), modifiers.end(),
+                                [](const Unit& m) { return m.tag == Tag::possessive; });
+    if (head && head->traits.person && head->form == Form::plural && !counted && !numbered &&
+        pointed)
+      out.push_back(particle("们"));
+    return out;
+  }
+};
+
+// One clause: subject, time, adverbials and verb group in Chinese order, then the objects.
+class ClauseRenderer {
+ public:
+  ClauseRenderer(const Units& units, bool question) : units_(units), question_(question) {}
+
+  Units render();
+  std::size_t consumed() const { return pos_; }
+
+ private:
+  bool at(Tag tag) const { return pos_ < units_.size() && units_[pos_].tag == tag; }
+  bool atWord(std::string_view lemma) const {
+    return pos_ < units_.size() && units_[pos_].lemma == lemma;
+  }
+  bool nextIs(Tag tag) const { return pos_ + 1 < units_.size() && units_[pos_ + 1].tag == tag; }
+  bool nextIsWord(std::string_view lemma) const {
+    return pos_ + 1 < units_.size() && units_[pos_ + 1].lemma == lemma;
+  }
+  bool atTime() const {
+    if (at(Tag::time))
+      return true;
+    if ((atWord("at") || atWord("on")) && pos_ + 1 < units_.size() &&
+        (units_[pos_ + 1].tag == Tag::time ||
+         (units_[pos_ + 1].tag == Tag::numeral && atWord("at"))))
+      return true;
+    // "in five minutes"
+    if (atWord("in") && pos_ + 2 < units_.size() && units_[pos_ + 1].tag == Tag::numeral &&
+        isDuration(units_[pos_ + 2]))
+      return true;
+    return false;
+  }
+  static bool isDuration(const Unit& unit) {
+    static constexpr std::string_view kUnits[] = {"second", "minute", "hour", "day",
+                                                  "week",   "month",  "year"};
+    return std::any_of(std::begin(kUnits), std::end(kUnits),
+                       [&](std::string_view u) { return unit.lemma == u; });
+  }
+  bool everOrNever() const {
+    return std::any_of(units_.begin(), units_.end(),
+                       [](const Unit& u) { return u.lemma == "ever" || u.lemma == "never"; });
+  }
+  bool atWordAhead(std::string_view lemma) const {
+    return std::any_of(units_.begin() + std::ptrdiff_t(pos_), units_.end(),
+                       [&](const Unit& u) { return u.lemma == lemma; });
+  }
+  bool adjectiveAhead() const {
+    for (std::size_t i = pos_; i < units_.size(); ++i) {
+      if (units_[i].tag == Tag::adverb)
+        continue;
+      return units_[i].tag == Tag::adjective;
+    }
+    return false;
+  }
+
+  Units timePhrase();
+  void collectAdverbials(Units& times, Units& adverbs);
+  bool startsNounPhrase() const;
+  bool nextIsNounish() const;
+  Units nounPhrase(bool objectPosition);
+  Units gerundPhrase();
+  static Units locative(const Unit& preposition, Units object, bool withZai);
+
+  const Units& units_;
+  bool question_;
+  std::size_t pos_ = 0;
+  bool negated_ = false;
+  bool hasAlternative_ = false;
+  bool inSubject_ = true;
+  bool tooToVerb_ = false;
+  std::size_t secondObject_ = 0;  // where the thing begins after a person: "send you the file"
+};
+
+Units ClauseRenderer::timePhrase() {
+  Units out;
+  if (atWord("in")) {  // in five minutes -> 五分钟后
+    ++pos_;
+    Unit number = units_[pos_++];
+    if (number.chinese.empty())
+      std::swap(number.chinese, number.latin);
+    out.push_back(number);
+    out.push_back(units_[pos_++]);
+    out.push_back(particle("后"));
+    return out;
+  }
+  if (atWord("at") || atWord("on"))
+    ++pos_;
+  while (at(Tag::time) || (at(Tag::numeral) && out.empty())) {
+    Unit unit = units_[pos_++];
+    out.push_back(unit);
+    if (unit.tag == Tag::numeral)
+      out.push_back(particle("点"));
+  }
+  return out;
+}
+
+void ClauseRenderer::collectAdverbials(Units& times, Units& adverbs) {
+  while (true) {
+    if (atTime()) {
+      append(times, timePhrase());
+    } else if (at(Tag::adverb) && !atWord("not") && !adjectiveAhead()) {
+      adverbs.push_back(units_[pos_++]);
+    } else {
+      return;
+    }
+  }
+}
+
+bool ClauseRenderer::startsNounPhrase() const {
+  return at(Tag::noun) || at(Tag::pronoun) || at(Tag::possessive) || at(Tag::determiner) ||
+         at(Tag::numeral) || at(Tag::name) || (at(Tag::adjective) && nextIsNounish());
+}
+
+bool ClauseRenderer::nextIsNounish() const {
+  for (std::size_t i = pos_ + 1; i < units_.size(); ++i) {
+    if (units_[i].tag == Tag::adjective || units_[i].tag == Tag::adverb)
+      continue;
+    return units_[i].tag == Tag::noun || units_[i].tag == Tag::name;
+  }
+  return false;
+}
+
+// 在 + place + 里/上/中.
+Units ClauseRenderer::locative(const Unit& preposition, Units object, bool withZai) {
+  Units out;
+  if (withZai)
+    out.push_back(particle("在"));
+  if (object.empty())
+    return out;
+  const EntryTraits traits = object.back().traits;
+  append(out, std::move(object));
+  if (traits.surface || has(preposition, "on"))
+    out.push_back(particle("上"));
+  else if (traits.inside && !has(preposition, "at"))
+    out.push_back(particle("中"));
+  else if (traits.place && !has(preposition, "at"))
+    out.push_back(particle("里"));
+  return out;
+}
+
+// "closing the window" after "before": the verb and its object.
+Units ClauseRenderer::gerundPhrase() {
+  Units out;
+  out.push_back(units_[pos_++]);
+  if (startsNounPhrase())
+    append(out, nounPhrase(false));
+  return out;
+}
+
+Units ClauseRenderer::nounPhrase(bool objectPosition) {
+  NounPhrase phrase;
+  while (pos_ < units_.size()) {
+    const Unit& unit = units_[pos_];
+    if (unit.lemma == "a" || unit.lemma == "an") {
+      phrase.indefinite = true;
+      ++pos_;
+    } else if (unit.lemma == "the") {
+      phrase.definite = true;
+      ++pos_;
+    } else if ((unit.tag == Tag::possessive || unit.tag == Tag::determiner ||
+                unit.tag == Tag::numeral) &&
+               phrase.nouns.empty() && phrase.adjectives.empty()) {
+      phrase.modifiers.push_back(unit);
+      ++pos_;
+    } else if ((unit.tag == Tag::adjective ||
+                (unit.tag == Tag::adverb && nextIs(Tag::adjective))) &&
+               phrase.nouns.empty() && nextIsNounish()) {
+      phrase.adjectives.push_back(unit);
+      ++pos_;
+    } else if (unit.lemma == "one" && !phrase.nouns.size() &&
+               (!phrase.modifiers.empty() || !phrase.adjectives.empty())) {
+      // "that one", "the old one"
+      Unit one = unit;
+      one.tag = Tag::noun;
+      one.chinese.clear();
+      phrase.nouns.push_back(one);
+      ++pos_;
+      if (!phrase.adjectives.empty())
+        phrase.nouns.back().chinese = "的";
+    } else if (unit.tag == Tag::noun || (unit.tag == Tag::name && phrase.nouns.empty()) ||
+               (unit.tag == Tag::name && phrase.nouns.back().tag == Tag::name)) {
+      phrase.nouns.push_back(unit);
+      ++pos_;
+    } else if (unit.tag == Tag::pronoun && phrase.empty()) {
+      phrase.nouns.push_back(unit);
+      ++pos_;
+      break;
+    } else {
+      break;
+    }
+  }
+  // "a cup of coffee": the container is the measure word.
+  if (!phrase.nouns.empty() && phrase.nouns.back().traits.container && atWord("of")) {
+    ++pos_;
+    Units counted;
+    const Unit& container = phrase.nouns.back();
+    if (phrase.modifiers.empty() && phrase.indefinite)
+      counted.push_back(particle("一"));
+    for (const Unit& modifier : phrase.modifiers)
+      counted.push_back(modifier);
+    for (const Unit& adjective : phrase.adjectives)
+      counted.push_back(adjective);
+    counted.push_back(particle(container.chinese));
+    append(counted, nounPhrase(false));
+    return counted;
+  }
+  if (!phrase.nouns.empty() && atWord("of") && pos_ + 1 < units_.size() &&
+      units_[pos_ + 1].tag != Tag::verb) {
+    ++pos_;
+    // "a list of names" is 名字列表; "the time of the interview" 面试的时间.
+    const bool bare = at(Tag::noun);
+    phrase.before = nounPhrase(false);
+    phrase.beforeTakesDe = !bare;
+  }
+  // A place after the noun of the subject: "the shop on the corner", "the food in this
+  // restaurant".
+  if (inSubject_ && !phrase.nouns.empty() && phrase.nouns.back().tag == Tag::noun &&
+      pos_ + 1 < units_.size() && (atWord("in") || atWord("on")) &&
+      units_[pos_ + 1].tag != Tag::time && !atTime()) {
+    const Unit preposition = units_[pos_++];
+    inSubject_ = false;
+    Units place = nounPhrase(false);
+    inSubject_ = true;
+    if (!place.empty()) {
+      const EntryTraits traits = place.back().traits;
+      append(phrase.before, place);
+      if (traits.surface)
+        phrase.before.push_back(particle("上"));
+      else if (traits.inside)
+        phrase.before.push_back(particle("中"));
+      else if (traits.place && has(preposition, "in") &&
+               !phrase.before.back().chinese.ends_with("家"))
+        phrase.before.push_back(particle("里"));
+    }
+  }
+  Units out;
+  if (phrase.empty())
+    return out;
+  out = phrase.render(objectPosition);
+  const bool coordinated =
+      pos_ + 1 < units_.size() &&
+      (units_[pos_ + 1].tag == Tag::noun || units_[pos_ + 1].tag == Tag::possessive ||
+       units_[pos_ + 1].tag == Tag::name || units_[pos_ + 1].tag == Tag::adjective ||
+       units_[pos_ + 1].tag == Tag::determiner || units_[pos_ + 1].tag == Tag::numeral ||
+       (units_[pos_ + 1].tag == Tag::pronoun &&
+        !(pos_ + 2 < units_.size() &&
+          (units_[pos_ + 2].tag == Tag::verb || units_[pos_ + 2].tag == Tag::auxiliary)))) &&
+      !(pos_ + 2 < units_.size() && units_[pos_ + 2].tag == Tag::verb &&
+        units_[pos_ + 1].tag != Tag::noun);
+  if (atWord("and") && coordinated) {
+    ++pos_;
+    out.push_back(particle("和"));
+    append(out, nounPhrase(objectPosition));
+  } else if (atWord("or") && pos_ + 1 < units_.size()) {
+    ++pos_;
+    out.push_back(particle(question_ ? "还是" : "或"));
+    hasAlternative_ = question_;
+    append(out, nounPhrase(objectPosition));
+  }
+  return out;
+}
+
+Units ClauseRenderer::render() {
+  if (at(Tag::fixed) && nextIs(Tag::conjunction)) {
+    // "Let me know if…": the set phrase is a clause of its own
+    return Units{units_[pos_++]};
+  }
+  Units front;  // conjunctions, "please", "let's"
+  bool letUs = false;
+  bool polite = false;
+  while (at(Tag::conjunction) || atWord("please") || atWord("let's") ||
+         (at(Tag::fixed) && pos_ == 0 && units_.size() > 1 && !nextIs(Tag::punctuation))) {
+    if (atWord("let's"))
+      letUs = true;
+    else if (atWord("please"))
+      polite = true;
+    else if (!atWord("to-infinitive"))
+      front.push_back(units_[pos_]);
+    ++pos_;
+  }
+  // A clause that is only a verb in -ing: "Loading" is 正在加载.
+  if (pos_ + 1 == units_.size() && at(Tag::verb) && units_[pos_].form == Form::ing) {
+    Units out = front;
+    out.push_back(particle("正在"));
+    out.push_back(units_[pos_++]);
+    return out;
+  }
+
+  Units wh;        // question words of manner, place, time and reason: before the verb
+  Units whObject;  // what, who: where the object or predicate goes
+  bool whSubject = false;
+  if (at(Tag::question)) {
+    const Unit& word = units_[pos_];
+    const bool adverbial = has(word, "where") || has(word, "when") || has(word, "why") ||
+                           has(word, "how") || has(word, "what time") || has(word, "how long");
+    (adverbial ? wh : whObject).push_back(word);
+    ++pos_;
+    if (at(Tag::noun) && !adverbial)  // which colour, what size
+      whObject.push_back(units_[pos_++]);
+    if (!at(Tag::auxiliary) && !whObject.empty())
+      whSubject = true;  // who called, what happened
+  }
+
+  std::optional<Unit> inverted;
+  if (question_ && at(Tag::auxiliary) && !whSubject) {
+    inverted = units_[pos_++];
+    if (atWord("not"))
+      negated_ = true, ++pos_;
+  }
+
+  // "there is", "there are": 有
+  bool existential = false;
+  if ((atWord("there") && nextIs(Tag::auxiliary) && units_[pos_ + 1].lemma == "be") ||
+      (inverted && inverted->lemma == "be" && atWord("there"))) {
+    existential = true;
+    ++pos_;
+  }
+
+  Units subject;
+  bool personSubject = false;
+  if (whSubject) {
+    subject = whObject;
+    whObject.clear();
+  } else if (!existential && startsNounPhrase()) {
+    subject = nounPhrase(false);
+    personSubject = !subject.empty() && isPerson(subject.back());
+  }
+  inSubject_ = false;
+  if (letUs && subject.empty())
+    subject.push_back(particle("我们"));
+
+  Units times;
+  Units adverbs;     // adverbs written before the verb: 通常, 已经
+  Units beforeVerb;  // places and prepositional phrases
+  collectAdverbials(times, adverbs);
+
+  std::vector<Unit> auxiliaries;
+  if (inverted)
+    auxiliaries.push_back(*inverted);
+  while (at(Tag::auxiliary) || atWord("not") ||
+         (at(Tag::adverb) && !atTime() && !adjectiveAhead())) {
+    if (atWord("not"))
+      negated_ = true;
+    else if (at(Tag::adverb))
+      adverbs.push_back(units_[pos_]);
+    else
+      auxiliaries.push_back(units_[pos_]);
+    ++pos_;
+  }
+  collectAdverbials(times, adverbs);
+
+  bool copula = false;
+  bool past = false;
+  bool perfect = false;
+  bool progressive = false;
+  bool passive = false;
+  Units modal;
+  for (const Unit& aux : auxiliaries) {
+    if (aux.lemma == "be") {
+      copula = true;
+      past |= aux.form == Form::past;
+    } else if (aux.lemma == "do") {
+      past |= aux.form == Form::past;
+    } else if (aux.lemma == "have") {
+      perfect = true;
+    } else {
+      modal.push_back(aux);
+    }
+  }
+  if (existential)
+    copula = false;
+
+  Units verb;
+  if (at(Tag::verb)) {
+    Unit main = units_[pos_++];
+    if (copula && main.form == Form::ing) {
+      progressive = true;
+      copula = false;
+    } else if (copula && main.form == Form::past) {
+      passive = true;
+      copula = false;
+    } else if (main.form == Form::past && !perfect) {
+      past = true;
+    }
+    verb.push_back(main);
+    // "help me translate": a second verb after the object.
+  } else if (existential) {
+    verb.push_back(particle("有"));
+  } else if (!copula && !auxiliaries.empty() && auxiliaries.back().lemma == "have") {
+    Unit have = auxiliaries.back();
+    have.tag = Tag::verb;
+    have.chinese = "有";
+    verb.push_back(have);
+    perfect = false;
+  }
+  // "it is raining", "it is cold": no subject in Chinese
+  if (subject.size() == 1 && subject.front().lemma == "it" &&
+      ((!verb.empty() && verb.back().traits.impersonal) ||
+       (copula && adjectiveAhead() && pos_ < units_.size() && [&] {
+         for (std::size_t i = pos_; i < units_.size(); ++i)
+           if (units_[i].tag == Tag::adjective)
+             return units_[i].traits.impersonal;
+         return false;
+       }())))
+    subject.clear();
+
+  const bool stative = !verb.empty() && verb.back().traits.stative;
+  const bool motion = !verb.empty() && verb.back().traits.motion;
+
+  Units byAgent;
+  Units comparison;
+  Units predicate;
+  Units afterVerb;
+  Units placeComplement;
+  bool locativePredicate = false;
+  bool degreeGiven = false;
+  bool tooMuch = false;
+  bool almost = false;
+  while (pos_ < units_.size()) {
+    if (atTime()) {
+      append(times, timePhrase());
+      continue;
+    }
+    if (atWord("than")) {
+      ++pos_;
+      comparison = nounPhrase(false);
+      continue;
+    }
+    if (atWord("by") && passive) {
+      ++pos_;
+      byAgent = nounPhrase(false);
+      continue;
+    }
+    if (atWord("to-infinitive")) {
+      ++pos_;
+      if (tooMuch && !predicate.empty()) {
+        tooToVerb_ = true;
+        afterVerb.push_back(particle("，无法"));
+      }
+      continue;
+    }
+    if (at(Tag::conjunction))
+      break;  // the next clause, rendered on its own
+    if (at(Tag::preposition)) {
+      const Unit preposition = units_[pos_++];
+      if ((has(preposition, "before") || has(preposition, "after") || has(preposition, "until")) &&
+          (at(Tag::verb) || startsNounPhrase())) {
+        Units when = at(Tag::verb) ? gerundPhrase() : nounPhrase(false);
+        if (has(preposition, "until")) {
+          append(times, when);
+          times.push_back(particle("之前"));
+        } else {
+          times.push_back(particle("在"));
+          append(times, when);
+          times.push_back(particle(has(preposition, "before") ? "之前" : "之后"));
+        }
+        continue;
+      }
+      inSubject_ = true;  // "at a hospital in the city": the place describes the hospital
+      Units object = nounPhrase(false);
+      inSubject_ = false;
+      const bool person = !object.empty() && isPerson(object.back());
+      if (has(preposition, "to") && person && !motion && !verb.empty()) {
+        beforeVerb.push_back(particle("给"));
+        append(beforeVerb, object);
+        continue;
+      }
+      if (has(preposition, "to") || has(preposition, "into")) {
+        append(afterVerb, object);
+        continue;
+      }
+      if ((has(preposition, "in") || has(preposition, "at") || has(preposition, "on")) &&
+          !object.empty()) {
+        if (copula && verb.empty() && predicate.empty() && !adjectiveAhead()) {
+          locativePredicate = true;
+          append(beforeVerb, locative(preposition, object, true));
+        } else if (!verb.empty() &&
+                   (has(verb.back(), "put") || has(verb.back(), "place") || passive)) {
+          placeComplement = locative(preposition, object, true);
+        } else {
+          append(beforeVerb, locative(preposition, object, !existential));
+        }
+        continue;
+      }
+      if ((has(preposition, "with") || has(preposition, "about")) && !predicate.empty()) {
+        // "happy with our work": 对我们的工作很满意
+        beforeVerb.push_back(particle("对"));
+        append(beforeVerb, object);
+        continue;
+      }
+      if (has(preposition, "for") && !object.empty() && (copula || !predicate.empty())) {
+        beforeVerb.push_back(particle("对"));
+        append(beforeVerb, object);
+        beforeVerb.push_back(particle("来说"));
+        continue;
+      }
+      if (has(preposition, "for") && person) {
+        beforeVerb.push_back(particle("给"));
+        append(beforeVerb, object);
+        continue;
+      }
+      if (has(preposition, "with")) {
+        beforeVerb.push_back(particle(person ? "和" : "用"));
+        append(beforeVerb, object);
+        if (person)
+          beforeVerb.push_back(particle("一起"));
+        continue;
+      }
+      if (has(preposition, "for") && !object.empty() && object.front().tag == Tag::numeral) {
+        append(afterVerb, object);
+        continue;
+      }
+      beforeVerb.push_back(preposition);
+      append(beforeVerb, object);
+      continue;
+    }
+    if (startsNounPhrase() && !(at(Tag::adjective) && copula && verb.empty())) {
+      const bool personFirst = afterVerb.size() == 1 && isPerson(afterVerb.front());
+      if (personFirst)
+        secondObject_ = afterVerb.size();
+      append(afterVerb, nounPhrase(true));
+      continue;
+    }
+    if (at(Tag::adjective) || (at(Tag::adverb) && adjectiveAhead())) {
+      while (at(Tag::adverb) || at(Tag::adjective) || atWord("and")) {
+        Unit unit = units_[pos_++];
+        if (has(unit, "and")) {
+          unit.chinese = "又";
+          predicate.insert(predicate.begin(), particle("又"));
+        }
+        if (has(unit, "more") && (!comparison.empty() || atWordAhead("than")))
+          continue;
+        if (has(unit, "too"))
+          tooMuch = true;
+        if (has(unit, "almost")) {
+          almost = true;
+          unit.chinese = "快";
+        }
+        if (unit.tag == Tag::adverb)
+          degreeGiven = true;
+        if (unit.form == Form::comparative)
+          degreeGiven = true;
+        predicate.push_back(unit);
+      }
+      continue;
+    }
+    if (at(Tag::adverb)) {
+      Unit adverb = units_[pos_++];
+      if ((has(adverb, "here") || has(adverb, "there")) && !verb.empty() &&
+          !verb.back().traits.motion && !has(verb.back(), "click") && !has(verb.back(), "tap")) {
+        beforeVerb.push_back(particle("在"));
+        beforeVerb.push_back(adverb);
+      } else if (has(adverb, "here") || has(adverb, "there") || has(adverb, "back") ||
+                 has(adverb, "away") || has(adverb, "out") || has(adverb, "up") ||
+                 has(adverb, "down")) {
+        afterVerb.push_back(adverb);
+      } else {
+        (verb.empty() && modal.empty() ? adverbs : beforeVerb).push_back(adverb);
+      }
+      continue;
+    }
+    if (at(Tag::verb)) {
+      afterVerb.push_back(units_[pos_++]);
+      continue;
+    }
+    afterVerb.push_back(units_[pos_++]);
+  }
+  if (std::any_of(
+          predicate.begin(), predicate.end(),
+          [](const Unit& u) { return u.tag == Tag::adjective && u.form == Form::comparative; }) ||
+      !comparison.empty())
+    degreeGiven = true;
+  if (!predicate.empty() && predicate.front().tag == Tag::fixed)
+    degreeGiven = true;
+
+  // "How was your weekend?" 你的周末怎么样; "Where is the station?" 车站在哪里
+  Units whAtEnd;
+  if (!wh.empty() && copula && verb.empty() && predicate.empty() && afterVerb.empty()) {
+    if (has(wh.front(), "how"))
+      wh.front().chinese = "怎么样", whAtEnd = wh, wh.clear();
+    else if (has(wh.front(), "where"))
+      wh.front().chinese = "在哪里", whAtEnd = wh, wh.clear(), copula = false;
+  }
+  const auto isCan = [](const Unit& u) { return u.lemma == "can" || u.lemma == "could"; };
+  // "can't find" is 找不到
+  if (negated_ && modal.size() == 1 && isCan(modal.front()) && verb.size() == 1 &&
+      verb.front().chinese.ends_with("到") && verb.front().chinese.size() == 6) {
+    verb.front().chinese.insert(3, "不");
+    modal.clear();
+    negated_ = false;
+  }
+  // "send you the details": 把详细信息发给你
+  Units sendTo;
+  if (verb.size() == 1 && has(verb.front(), "send") && secondObject_ > 0 &&
+      secondObject_ < afterVerb.size()) {
+    sendTo.assign(afterVerb.begin(), afterVerb.begin() + std::ptrdiff_t(secondObject_));
+    Units thing(afterVerb.begin() + std::ptrdiff_t(secondObject_), afterVerb.end());
+    afterVerb = std::move(sendTo);
+    sendTo = std::move(thing);
+    verb.front().chinese = "发给";
+  }
+
+  // Assembly, in Chinese order.
+  Units out = front;
+  if (polite && subject.empty())
+    out.push_back(particle(negated_ ? "请不要" : "请"));
+  append(out, subject);
+  append(out, adverbs);
+  append(out, times);
+  const bool already = passive && perfect;
+  if (already)
+    out.push_back(particle("已"));
+  if (!wh.empty())
+    append(out, wh);
+  if (negated_) {
+    if (subject.empty() && !polite && !question_ && !verb.empty())
+      out.push_back(particle("别"));
+    else if (polite && subject.empty())
+      ;  // 请不要
+    else if (copula && predicate.empty() && !locativePredicate && verb.empty())
+      out.push_back(particle("不是"));
+    else if (existential)
+      out.push_back(particle("没"));
+    else if (modal.empty() && (past || perfect))
+      out.push_back(particle(passive ? "没有" : "没"));
+    else if (passive && !modal.empty() && isCan(modal.front())) {
+      out.push_back(particle("无法"));
+      modal.clear();
+    } else
+      out.push_back(particle("不"));
+  }
+  if (polite && !subject.empty())
+    out.push_back(particle("请"));
+  for (Unit unit : modal) {
+    if (isCan(unit) && (negated_ || question_))
+      unit.chinese = "能";
+    out.push_back(unit);
+  }
+  if (progressive && !negated_)
+    out.push_back(particle(startsWithParticle(beforeVerb, "在") ? "正" : "正在"));
+  append(out, beforeVerb);
+  if (!sendTo.empty()) {
+    out.push_back(particle("把"));
+    append(out, sendTo);
+  }
+  if (!comparison.empty()) {
+    out.push_back(particle("比"));
+    append(out, comparison);
+  }
+  if (passive) {
+    if (!byAgent.empty()) {
+      out.push_back(particle("被"));
+      append(out, byAgent);
+    } else if (negated_ && personSubject) {
+      out.push_back(particle("被"));
+    }
+  }
+  if (copula && verb.empty() && !locativePredicate) {
+    if (!predicate.empty()) {
+      if (!degreeGiven && !question_ && !negated_)
+        out.push_back(particle("很"));
+    } else if ((!afterVerb.empty() || !whObject.empty()) && !negated_) {
+      out.push_back(particle("是"));
+    }
+  }
+  append(out, verb);
+  append(out, placeComplement);
+  const bool completed = !verb.empty() && !negated_ && !stative && !progressive;
+  bool le = false;
+  if (completed && perfect && !passive) {
+    out.push_back(particle(everOrNever() ? "过" : "了"));
+    le = true;
+  } else if (completed && past && !passive && !afterVerb.empty() && !question_) {
+    out.push_back(particle("了"));
+    le = true;
+  }
+  append(out, predicate);
+  if ((tooMuch || almost) && !predicate.empty() && !tooToVerb_) {
+    out.push_back(particle("了"));
+    le = true;
+  }
+  append(out, afterVerb);
+  append(out, whObject);
+  append(out, whAtEnd);
+  if (!le && passive && !negated_ && !perfect && !question_ && placeComplement.empty())
+    out.push_back(particle("了")), le = true;
+  else if (!le && completed && past && afterVerb.empty() && !question_ && placeComplement.empty())
+    out.push_back(particle("了")), le = true;
+  const bool yesNoQuestion = inverted.has_value() || !verb.empty() || copula;
+  if (question_ && yesNoQuestion && wh.empty() && whObject.empty() && whAtEnd.empty() &&
+      !hasAlternative_) {
+    if (completed && (past || perfect) && !everOrNever() && !le)
+      out.push_back(particle("了"));
+    out.push_back(particle("吗"));
+  }
+  if (letUs)
+    out.push_back(particle("吧"));
+  return out;
+}
+
+}  // namespace
+
+std::vector<Unit> transferSentence(std::vector<Unit> units, bool question) {
+  chooseTags(units);
+  Units out;
+  // Punctuation splits the sentence into clauses; conjunctions split them further. Each
+  // clause is reordered on its own; a clause of time or condition moves before the clause
+  // it belongs to (你离开时，请关灯).
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= units.size(); ++i) {
+    if (i < units.size() && units[i].tag != Tag::punctuation)
+      continue;
+    const bool last =
+        std::none_of(units.begin() + std::ptrdiff_t(std::min(i, units.size())), units.end(),
+                     [](const Unit& u) { return u.tag != Tag::punctuation; });
+    Units clause(units.begin() + std::ptrdiff_t(start), units.begin() + std::ptrdiff_t(i));
+    Units segment;  // this stretch between punctuation, in Chinese order
+    std::size_t used = 0;
+    while (used < clause.size()) {
+      Units rest(clause.begin() + std::ptrdiff_t(used), clause.end());
+      const std::string opener = rest.front().tag == Tag::conjunction ? rest.front().lemma : "";
+      ClauseRenderer renderer(rest, question && last);
+      Units rendered = renderer.render();
+      used += std::max<std::size_t>(renderer.consumed(), 1);
+      if (!rendered.empty())
+        rendered.front().gapBefore = rest.front().gapBefore;
+      const bool subordinate =
+          !segment.empty() && (opener == "when" || opener == "if" || opener == "before" ||
+                               opener == "after" || opener == "while" || opener == "until");
+      if (subordinate) {
+        // drop the English conjunction (first unit) and put the clause first
+        Units moved;
+        const bool suffix = opener == "when" || opener == "before" || opener == "after" ||
+                            opener == "while" || opener == "until";
+        for (std::size_t k = 0; k < rendered.size(); ++k)
+          if (k > 0 || !suffix)
+            moved.push_back(rendered[k]);
+        if (opener == "when" || opener == "while")
+          moved.push_back(particle("时"));
+        else if (opener == "before" || opener == "until")
+          moved.push_back(particle("之前"));
+        else if (opener == "after")
+          moved.push_back(particle("之后"));
+        if (opener == "if")
+          moved.push_back(particle("，"));
+        if (!moved.empty())
+          moved.front().gapBefore = segment.front().gapBefore;
+        append(moved, std::move(segment));
+        segment = std::move(moved);
+        continue;
+      }
+      if (!segment.empty() && opener == "and" && rendered.size() > 1) {
+        // "and" before a verb joins two actions (并); before a new subject, a comma does
+        rendered.front().chinese = (rest.size() > 1 && rest[1].tag == Tag::verb) ? "并" : "，";
+      }
+      if (!segment.empty() && (opener == "because" || opener == "but"))
+        segment.push_back(particle("，"));
+      if (segment.empty() && start > 0 && (opener == "and") && !rendered.empty())
+        rendered.erase(rendered.begin());  // ", and the results…": the comma is enough
+      append(segment, std::move(rendered));
+    }
+    append(out, std::move(segment));
+    if (i < units.size())
+      out.push_back(units[i]);
+    start = i + 1;
+  }
+  return out;
+}
+
+}  // namespace glossbridge::lexicon
