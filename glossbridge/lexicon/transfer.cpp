@@ -19,6 +19,8 @@ bool hasSense(const Unit& unit, Tag tag) {
 void choose(Unit& unit, const LexiconEntry& entry) {
   unit.tag = entry.tag;
   unit.chinese = std::string(entry.chinese);
+  if (unit.form == Form::superlative && !unit.chinese.starts_with("最"))
+    unit.chinese = "最" + unit.chinese;
   unit.measure = entry.measure;
   unit.traits = entry.traits;
 }
@@ -55,11 +57,19 @@ void chooseTags(std::vector<Unit>& units) {
       if (subjectFollows || verbFollows)
         chosen = chooseFirst(unit, {Tag::auxiliary});
     }
+    const Unit* afterNext = i + 2 < units.size() ? &units[i + 2] : nullptr;
+    const bool adjectiveThenNoun =
+        after && hasSense(*after, Tag::adjective) && afterNext &&
+        (hasSense(*afterNext, Tag::noun) || afterNext->tag == Tag::noun || has(*afterNext, "one"));
     if (!chosen && hasSense(unit, Tag::determiner) && after &&
-        (hasSense(*after, Tag::noun) || hasSense(*after, Tag::adjective) ||
-         after->tag == Tag::noun || has(*after, "one")) &&
+        (hasSense(*after, Tag::noun) || adjectiveThenNoun || after->tag == Tag::noun ||
+         has(*after, "one")) &&
         !(hasSense(*after, Tag::verb) && !hasSense(*after, Tag::noun)))
       chosen = chooseFirst(unit, {Tag::determiner});
+    // "more expensive", "very good": an adverb before an adjective
+    if (!chosen && hasSense(unit, Tag::adverb) && after && hasSense(*after, Tag::adjective) &&
+        !adjectiveThenNoun)
+      chosen = chooseFirst(unit, {Tag::adverb});
     // A word standing alone ("Book", "Save") takes its usual sense.
     const bool alone =
         (!before || before->tag == Tag::punctuation) && (!after || after->tag == Tag::punctuation);
@@ -264,6 +274,7 @@ class ClauseRenderer {
   bool nextIsNounish() const;
   Units nounPhrase(bool objectPosition);
   Units gerundPhrase();
+  Units relativeClause();
   static Units locative(const Unit& preposition, Units object, bool withZai);
 
   const Units& units_;
@@ -441,7 +452,26 @@ Units ClauseRenderer::nounPhrase(bool objectPosition) {
   Units out;
   if (phrase.empty())
     return out;
-  out = phrase.render(objectPosition);
+  // A relative clause goes before the noun with 的: "the page you requested" 你请求的页面.
+  Units relative;
+  if (!phrase.nouns.empty() && phrase.nouns.back().tag == Tag::noun)
+    relative = relativeClause();
+  if (!relative.empty()) {
+    // numbers and demonstratives stay first: 这是 [你需要的] 信息
+    Units head = phrase.render(objectPosition);
+    std::size_t counted = 0;
+    while (counted < head.size() &&
+           (head[counted].tag == Tag::determiner || head[counted].tag == Tag::numeral ||
+            head[counted].tag == Tag::possessive ||
+            (head[counted].tag == Tag::fixed && counted > 0)))
+      ++counted;
+    out.assign(head.begin(), head.begin() + std::ptrdiff_t(counted));
+    append(out, relative);
+    out.push_back(particle("的"));
+    out.insert(out.end(), head.begin() + std::ptrdiff_t(counted), head.end());
+  } else {
+    out = phrase.render(objectPosition);
+  }
   const bool coordinated =
       pos_ + 1 < units_.size() &&
       (units_[pos_ + 1].tag == Tag::noun || units_[pos_ + 1].tag == Tag::possessive ||
@@ -462,6 +492,55 @@ Units ClauseRenderer::nounPhrase(bool objectPosition) {
     hasAlternative_ = question_;
     append(out, nounPhrase(objectPosition));
   }
+  return out;
+}
+
+// "you asked for", "that I have ever read": a subject pronoun and its verb after a noun. Only
+// this short form is taken; anything longer is left to the clause.
+Units ClauseRenderer::relativeClause() {
+  std::size_t i = pos_;
+  if (i < units_.size() &&
+      (units_[i].lemma == "that" || units_[i].lemma == "which" || units_[i].lemma == "who"))
+    ++i;
+  if (i + 1 >= units_.size() || units_[i].tag != Tag::pronoun || units_[i].lemma == "it")
+    return {};
+  const Unit& subject = units_[i++];
+  Units middle;
+  bool perfect = false;
+  bool negated = false;
+  while (i < units_.size() && (units_[i].tag == Tag::auxiliary || units_[i].tag == Tag::adverb ||
+                               units_[i].lemma == "not")) {
+    if (units_[i].lemma == "have")
+      perfect = true;
+    else if (units_[i].lemma == "not")
+      negated = true;
+    else if (units_[i].tag == Tag::auxiliary && units_[i].lemma != "do" && units_[i].lemma != "be")
+      middle.push_back(units_[i]);
+    else if (units_[i].tag == Tag::adverb && units_[i].lemma != "ever")
+      middle.push_back(units_[i]);
+    ++i;
+  }
+  if (i >= units_.size() || units_[i].tag != Tag::verb)
+    return {};
+  const Unit& verb = units_[i++];
+  // a preposition the verb leaves at the end: "asked for", "talked about"
+  if (i < units_.size() && units_[i].tag == Tag::preposition &&
+      (i + 1 == units_.size() || units_[i + 1].tag == Tag::verb ||
+       units_[i + 1].tag == Tag::auxiliary))
+    ++i;
+  // the clause must end here or hand over to the main verb
+  if (i < units_.size() && units_[i].tag != Tag::verb && units_[i].tag != Tag::auxiliary &&
+      units_[i].tag != Tag::time && units_[i].tag != Tag::conjunction &&
+      units_[i].tag != Tag::preposition)
+    return {};
+  Units out{subject};
+  if (negated)
+    out.push_back(particle(perfect || verb.form == Form::past ? "没" : "不"));
+  append(out, middle);
+  out.push_back(verb);
+  if (perfect && !negated)
+    out.push_back(particle("过"));
+  pos_ = i;
   return out;
 }
 
