@@ -59,12 +59,12 @@ void chooseTags(std::vector<Unit>& units) {
     }
     const Unit* afterNext = i + 2 < units.size() ? &units[i + 2] : nullptr;
     const bool adjectiveThenNoun =
-        after && hasSense(*after, Tag::adjective) && afterNext &&
+        after && (hasSense(*after, Tag::adjective) || after->form == Form::past) && afterNext &&
         (hasSense(*afterNext, Tag::noun) || afterNext->tag == Tag::noun || has(*afterNext, "one"));
     if (!chosen && hasSense(unit, Tag::determiner) && after &&
         (hasSense(*after, Tag::noun) || adjectiveThenNoun || after->tag == Tag::noun ||
          has(*after, "one")) &&
-        !(hasSense(*after, Tag::verb) && !hasSense(*after, Tag::noun)))
+        (adjectiveThenNoun || !(hasSense(*after, Tag::verb) && !hasSense(*after, Tag::noun))))
       chosen = chooseFirst(unit, {Tag::determiner});
     // "more expensive", "very good": an adverb before an adjective
     if (!chosen && hasSense(unit, Tag::adverb) && after && hasSense(*after, Tag::adjective) &&
@@ -136,6 +136,28 @@ void append(Units& out, Units more) {
 
 bool isPerson(const Unit& unit) {
   return unit.tag == Tag::pronoun || unit.traits.person || unit.tag == Tag::name;
+}
+
+// Prepositions of place that Chinese writes as 在 + place + a word of side (在银行旁边).
+std::string_view sideOf(const Unit& preposition) {
+  static constexpr std::pair<std::string_view, std::string_view> kSides[] = {
+      {"next to", "旁边"},     {"beside", "旁边"}, {"near", "附近"},     {"behind", "后面"},
+      {"in front of", "前面"}, {"under", "下面"},  {"above", "上面"},    {"below", "下面"},
+      {"outside", "外面"},     {"inside", "里面"}, {"opposite", "对面"}, {"around", "周围"},
+  };
+  for (const auto& [english, side] : kSides)
+    if (preposition.lemma == english)
+      return side;
+  return {};
+}
+
+// Verbs after which an adjective describes the subject: "looks good", "feel tired".
+bool isLinking(const Unit& verb) {
+  static constexpr std::string_view kLinking[] = {"look",      "seem", "feel", "sound", "become",
+                                                  "get",       "stay", "keep", "taste", "smell",
+                                                  "look good", "turn", "grow"};
+  return verb.traits.stative || std::any_of(std::begin(kLinking), std::end(kLinking),
+                                            [&](std::string_view v) { return verb.lemma == v; });
 }
 
 bool startsWithParticle(const Units& units, std::string_view chinese) {
@@ -268,6 +290,19 @@ class ClauseRenderer {
     return false;
   }
 
+  static bool takesClause(const Unit& verb) {
+    static constexpr std::string_view kVerbs[] = {"think",  "know",  "hope",  "believe", "say",
+                                                  "feel",   "guess", "mean",  "hear",    "realize",
+                                                  "notice", "see",   "agree", "worry",   "wish"};
+    return std::any_of(std::begin(kVerbs), std::end(kVerbs),
+                       [&](std::string_view v) { return verb.lemma == v; });
+  }
+  bool startsClause() const {
+    if (!at(Tag::pronoun) || pos_ + 1 >= units_.size())
+      return false;
+    const Unit& next = units_[pos_ + 1];
+    return next.tag == Tag::auxiliary || next.tag == Tag::verb;
+  }
   Units timePhrase();
   void collectAdverbials(Units& times, Units& adverbs);
   bool startsNounPhrase() const;
@@ -331,7 +366,7 @@ bool ClauseRenderer::nextIsNounish() const {
   for (std::size_t i = pos_ + 1; i < units_.size(); ++i) {
     if (units_[i].tag == Tag::adjective || units_[i].tag == Tag::adverb)
       continue;
-    return units_[i].tag == Tag::noun || units_[i].tag == Tag::name;
+    return units_[i].tag == Tag::noun || units_[i].tag == Tag::name || units_[i].lemma == "one";
   }
   return false;
 }
@@ -382,6 +417,14 @@ Units ClauseRenderer::nounPhrase(bool objectPosition) {
                 (unit.tag == Tag::adverb && nextIs(Tag::adjective))) &&
                phrase.nouns.empty() && nextIsNounish()) {
       phrase.adjectives.push_back(unit);
+      ++pos_;
+    } else if (unit.tag == Tag::verb && unit.form == Form::past && phrase.nouns.empty() &&
+               (!phrase.modifiers.empty() || phrase.definite || phrase.indefinite) &&
+               nextIsNounish()) {
+      // "the selected items": a participle describes the noun, 选中的项目
+      Unit described = unit;
+      described.tag = Tag::adjective;
+      phrase.adjectives.push_back(described);
       ++pos_;
     } else if (unit.lemma == "one" && !phrase.nouns.size() &&
                (!phrase.modifiers.empty() || !phrase.adjectives.empty())) {
@@ -523,6 +566,11 @@ Units ClauseRenderer::relativeClause() {
   if (i >= units_.size() || units_[i].tag != Tag::verb)
     return {};
   const Unit& verb = units_[i++];
+  std::optional<Unit> object;  // "the message I sent you"
+  if (i < units_.size() && units_[i].tag == Tag::pronoun &&
+      (i + 1 == units_.size() || units_[i + 1].tag == Tag::verb ||
+       units_[i + 1].tag == Tag::auxiliary))
+    object = units_[i++];
   // a preposition the verb leaves at the end: "asked for", "talked about"
   if (i < units_.size() && units_[i].tag == Tag::preposition &&
       (i + 1 == units_.size() || units_[i + 1].tag == Tag::verb ||
@@ -538,6 +586,11 @@ Units ClauseRenderer::relativeClause() {
     out.push_back(particle(perfect || verb.form == Form::past ? "没" : "不"));
   append(out, middle);
   out.push_back(verb);
+  if (object) {
+    if (has(verb, "send"))
+      out.back().chinese = "发给";
+    out.push_back(*object);
+  }
   if (perfect && !negated)
     out.push_back(particle("过"));
   pos_ = i;
@@ -585,6 +638,7 @@ Units ClauseRenderer::render() {
       whSubject = true;  // who called, what happened
   }
 
+  const bool questionWord = !wh.empty() || !whObject.empty();
   std::optional<Unit> inverted;
   if (question_ && at(Tag::auxiliary) && !whSubject) {
     inverted = units_[pos_++];
@@ -688,9 +742,14 @@ Units ClauseRenderer::render() {
        }())))
     subject.clear();
 
+  if (perfect && progressive)  // "has been working here for three years": 工作了三年
+    progressive = false;
   const bool stative = !verb.empty() && verb.back().traits.stative;
   const bool motion = !verb.empty() && verb.back().traits.motion;
 
+  Units baPlace;  // "to the trash" after an object: 把 object verb 到 place
+  Units sendTo;
+  Units frequency;  // "twice": after the verb and its 了, before the object
   Units byAgent;
   Units comparison;
   Units predicate;
@@ -741,6 +800,11 @@ Units ClauseRenderer::render() {
         continue;
       }
       inSubject_ = true;  // "at a hospital in the city": the place describes the hospital
+      if ((has(preposition, "by") || has(preposition, "before")) && atTime()) {
+        append(times, timePhrase());  // "by Friday": 星期五之前
+        times.push_back(particle("之前"));
+        continue;
+      }
       Units object = nounPhrase(false);
       inSubject_ = false;
       const bool person = !object.empty() && isPerson(object.back());
@@ -749,8 +813,33 @@ Units ClauseRenderer::render() {
         append(beforeVerb, object);
         continue;
       }
+      if (has(preposition, "to") && !person && !afterVerb.empty() && !verb.empty() && !motion &&
+          !copula && baPlace.empty() && sendTo.empty()) {
+        // "move the file to the trash": 把文件移到回收站
+        baPlace = object;
+        continue;
+      }
       if (has(preposition, "to") || has(preposition, "into")) {
         append(afterVerb, object);
+        continue;
+      }
+      if (const std::string_view side = sideOf(preposition); !side.empty() && !object.empty()) {
+        Units place{particle("在")};
+        append(place, object);
+        place.push_back(particle(side));
+        if (copula && verb.empty() && predicate.empty())
+          locativePredicate = true;
+        append(beforeVerb, place);
+        continue;
+      }
+      if (has(preposition, "by") && !object.empty()) {
+        if (object.back().tag == Tag::time || object.front().tag == Tag::time) {
+          append(times, object);  // "by Friday": 星期五之前
+          times.push_back(particle("之前"));
+        } else {
+          beforeVerb.push_back(particle(object.back().traits.motion ? "坐" : "用"));
+          append(beforeVerb, object);
+        }
         continue;
       }
       if ((has(preposition, "in") || has(preposition, "at") || has(preposition, "on")) &&
@@ -798,6 +887,8 @@ Units ClauseRenderer::render() {
       append(beforeVerb, object);
       continue;
     }
+    if (!verb.empty() && takesClause(verb.back()) && startsClause())
+      break;  // "I think you are right": the clause after is rendered on its own
     if (startsNounPhrase() && !(at(Tag::adjective) && copula && verb.empty())) {
       const bool personFirst = afterVerb.size() == 1 && isPerson(afterVerb.front());
       if (personFirst)
@@ -822,6 +913,10 @@ Units ClauseRenderer::render() {
         }
         if (unit.tag == Tag::adverb)
           degreeGiven = true;
+        if (!verb.empty() && !copula && !isLinking(verb.back()) && unit.tag == Tag::adjective) {
+          beforeVerb.push_back(unit);  // "leave early": 早离开
+          continue;
+        }
         if (unit.form == Form::comparative)
           degreeGiven = true;
         predicate.push_back(unit);
@@ -834,6 +929,8 @@ Units ClauseRenderer::render() {
           !verb.back().traits.motion && !has(verb.back(), "click") && !has(verb.back(), "tap")) {
         beforeVerb.push_back(particle("在"));
         beforeVerb.push_back(adverb);
+      } else if (has(adverb, "once") || has(adverb, "twice")) {
+        frequency.push_back(adverb);
       } else if (has(adverb, "here") || has(adverb, "there") || has(adverb, "back") ||
                  has(adverb, "away") || has(adverb, "out") || has(adverb, "up") ||
                  has(adverb, "down")) {
@@ -866,6 +963,11 @@ Units ClauseRenderer::render() {
       wh.front().chinese = "在哪里", whAtEnd = wh, wh.clear(), copula = false;
   }
   const auto isCan = [](const Unit& u) { return u.lemma == "can" || u.lemma == "could"; };
+  // 有 is negated with 没: "don't have" 没有
+  if (negated_ && verb.size() == 1 && verb.front().chinese == "有" && modal.empty()) {
+    verb.front().chinese = "没有";
+    negated_ = false;
+  }
   // "can't find" is 找不到
   if (negated_ && modal.size() == 1 && isCan(modal.front()) && verb.size() == 1 &&
       verb.front().chinese.ends_with("到") && verb.front().chinese.size() == 6) {
@@ -874,7 +976,6 @@ Units ClauseRenderer::render() {
     negated_ = false;
   }
   // "send you the details": 把详细信息发给你
-  Units sendTo;
   if (verb.size() == 1 && has(verb.front(), "send") && secondObject_ > 0 &&
       secondObject_ < afterVerb.size()) {
     sendTo.assign(afterVerb.begin(), afterVerb.begin() + std::ptrdiff_t(secondObject_));
@@ -884,6 +985,14 @@ Units ClauseRenderer::render() {
     verb.front().chinese = "发给";
   }
 
+  for (Unit& adverb : adverbs)
+    if (has(adverb, "again") && (past || perfect))
+      adverb.chinese = "又";
+  for (Unit& adverb : beforeVerb)
+    if (has(adverb, "again") && (past || perfect))
+      adverb.chinese = "又";
+  if (question_)
+    polite = false;  // "Could you please…" asks already
   // Assembly, in Chinese order.
   Units out = front;
   if (polite && subject.empty())
@@ -947,9 +1056,20 @@ Units ClauseRenderer::render() {
       out.push_back(particle("是"));
     }
   }
+  if (!baPlace.empty()) {
+    out.push_back(particle("把"));
+    append(out, afterVerb);
+    afterVerb.clear();
+  }
   append(out, verb);
+  if (!baPlace.empty()) {
+    if (!verb.empty() && !verb.back().chinese.ends_with("到"))
+      out.push_back(particle("到"));
+    append(out, baPlace);
+  }
   append(out, placeComplement);
-  const bool completed = !verb.empty() && !negated_ && !stative && !progressive;
+  const bool completed = !verb.empty() && !negated_ && !stative && !progressive &&
+                         !verb.back().chinese.ends_with("了");
   bool le = false;
   if (completed && perfect && !passive) {
     out.push_back(particle(everOrNever() ? "过" : "了"));
@@ -958,6 +1078,7 @@ Units ClauseRenderer::render() {
     out.push_back(particle("了"));
     le = true;
   }
+  append(out, frequency);
   append(out, predicate);
   if ((tooMuch || almost) && !predicate.empty() && !tooToVerb_) {
     out.push_back(particle("了"));
@@ -968,11 +1089,11 @@ Units ClauseRenderer::render() {
   append(out, whAtEnd);
   if (!le && passive && !negated_ && !perfect && !question_ && placeComplement.empty())
     out.push_back(particle("了")), le = true;
-  else if (!le && completed && past && afterVerb.empty() && !question_ && placeComplement.empty())
+  else if (!le && completed && past && !passive && afterVerb.empty() && !question_ &&
+           placeComplement.empty())
     out.push_back(particle("了")), le = true;
   const bool yesNoQuestion = inverted.has_value() || !verb.empty() || copula;
-  if (question_ && yesNoQuestion && wh.empty() && whObject.empty() && whAtEnd.empty() &&
-      !hasAlternative_) {
+  if (question_ && yesNoQuestion && !questionWord && !hasAlternative_) {
     if (completed && (past || perfect) && !everOrNever() && !le)
       out.push_back(particle("了"));
     out.push_back(particle("吗"));

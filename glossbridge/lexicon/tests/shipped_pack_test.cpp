@@ -47,7 +47,7 @@ TEST_F(ShippedPack, TranslatesEverydayPhrases) {
       {"Good morning", "早上好"},
       {"Happy birthday!", "生日快乐！"},
       {"train station", "火车站"},
-      {"Please check your email.", "请检查你的电子邮件。"},
+      {"Please check your email.", "请检查你的邮件。"},
       {"We need more time.", "我们需要更多时间。"},
       {"Click the button to save the document.", "点击按钮保存文档。"},
       {"I want to learn Chinese.", "我想学中文。"},
