@@ -189,13 +189,13 @@ struct NounPhrase {
           copy.chinese.ends_with("的") && copy.chinese.size() > 3)
         copy.chinese.resize(copy.chinese.size() - 3);
       out.push_back(copy);
-      const bool demonstrative = has(modifier, "this") || has(modifier, "that") ||
-                                 has(modifier, "which") || has(modifier, "each") ||
-                                 has(modifier, "every") || has(modifier, "another") ||
-                                 has(modifier, "next");
+      const bool demonstrative =
+          has(modifier, "this") || has(modifier, "that") || has(modifier, "which") ||
+          has(modifier, "each") || has(modifier, "every") || has(modifier, "another") ||
+          has(modifier, "several") || has(modifier, "a few") || has(modifier, "next");
       numbered |= modifier.tag == Tag::numeral;
       if ((modifier.tag == Tag::numeral || demonstrative) && head && !head->traits.container &&
-          head->tag != Tag::time && head->tag != Tag::pronoun && !head->word.ends_with("day") &&
+          head->tag != Tag::time && head->tag != Tag::pronoun && head->lemma != "day" &&
           head->lemma != "minute" && head->lemma != "year" && head->lemma != "week" &&
           !(modifier.tag == Tag::numeral && modifier.chinese.empty() && modifier.latin.empty())) {
         out.push_back(particle(measure));
@@ -336,7 +336,9 @@ Units ClauseRenderer::timePhrase() {
   }
   if (atWord("at") || atWord("on"))
     ++pos_;
-  while (at(Tag::time) || (at(Tag::numeral) && out.empty())) {
+  while (at(Tag::time) || (at(Tag::numeral) && out.empty()) ||
+         (!out.empty() &&
+          (atWord("morning") || atWord("afternoon") || atWord("evening") || atWord("night")))) {
     Unit unit = units_[pos_++];
     out.push_back(unit);
     if (unit.tag == Tag::numeral)
@@ -442,12 +444,18 @@ Units ClauseRenderer::nounPhrase(bool objectPosition) {
       ++pos_;
     } else if (unit.tag == Tag::pronoun && phrase.empty()) {
       phrase.nouns.push_back(unit);
+      if (objectPosition && (has(unit, "this") || has(unit, "that")))
+        phrase.nouns.back().chinese += "个";  // "change this": 更改这个
       ++pos_;
       break;
     } else {
       break;
     }
   }
+  // "port 8080", "version 2": the number names the thing and stays with it
+  if (!phrase.nouns.empty() && at(Tag::numeral) && !units_[pos_].latin.empty() &&
+      (pos_ + 1 == units_.size() || units_[pos_ + 1].tag != Tag::noun))
+    phrase.nouns.insert(phrase.nouns.end() - 1, units_[pos_++]);
   // "a cup of coffee": the container is the measure word.
   if (!phrase.nouns.empty() && phrase.nouns.back().traits.container && atWord("of")) {
     ++pos_;
@@ -515,6 +523,8 @@ Units ClauseRenderer::nounPhrase(bool objectPosition) {
   } else {
     out = phrase.render(objectPosition);
   }
+  const bool subjectPronoun = inSubject_ && pos_ + 1 < units_.size() &&
+                              units_[pos_ + 1].tag == Tag::pronoun;  // "my wife and I went"
   const bool coordinated =
       pos_ + 1 < units_.size() &&
       (units_[pos_ + 1].tag == Tag::noun || units_[pos_ + 1].tag == Tag::possessive ||
@@ -525,7 +535,7 @@ Units ClauseRenderer::nounPhrase(bool objectPosition) {
           (units_[pos_ + 2].tag == Tag::verb || units_[pos_ + 2].tag == Tag::auxiliary)))) &&
       !(pos_ + 2 < units_.size() && units_[pos_ + 2].tag == Tag::verb &&
         units_[pos_ + 1].tag != Tag::noun);
-  if (atWord("and") && coordinated) {
+  if (atWord("and") && (coordinated || subjectPronoun)) {
     ++pos_;
     out.push_back(particle("和"));
     append(out, nounPhrase(objectPosition));
@@ -800,6 +810,11 @@ Units ClauseRenderer::render() {
         continue;
       }
       inSubject_ = true;  // "at a hospital in the city": the place describes the hospital
+      if (has(preposition, "within") && startsNounPhrase()) {
+        append(times, nounPhrase(false));  // "within two days": 两天内
+        times.push_back(particle("内"));
+        continue;
+      }
       if ((has(preposition, "by") || has(preposition, "before")) && atTime()) {
         append(times, timePhrase());  // "by Friday": 星期五之前
         times.push_back(particle("之前"));
@@ -1050,7 +1065,7 @@ Units ClauseRenderer::render() {
   }
   if (copula && verb.empty() && !locativePredicate) {
     if (!predicate.empty()) {
-      if (!degreeGiven && !question_ && !negated_)
+      if (!degreeGiven && !question_ && !negated_ && !predicate.back().chinese.ends_with("了"))
         out.push_back(particle("很"));
     } else if ((!afterVerb.empty() || !whObject.empty()) && !negated_) {
       out.push_back(particle("是"));
@@ -1087,7 +1102,7 @@ Units ClauseRenderer::render() {
   append(out, afterVerb);
   append(out, whObject);
   append(out, whAtEnd);
-  if (!le && passive && !negated_ && !perfect && !question_ && placeComplement.empty())
+  if (!le && passive && past && !negated_ && !perfect && !question_ && placeComplement.empty())
     out.push_back(particle("了")), le = true;
   else if (!le && completed && past && !passive && afterVerb.empty() && !question_ &&
            placeComplement.empty())

@@ -146,6 +146,8 @@ Form formOf(std::string_view word, std::string_view lemma) {
   for (const std::string_view present : kPresent)
     if (word == present)
       return Form::base;
+  if (word == "was" || word == "were")
+    return Form::past;
   static constexpr std::string_view kPlural[] = {"children", "men",  "women", "people",
                                                  "teeth",    "mice", "feet"};
   for (const std::string_view plural : kPlural)
