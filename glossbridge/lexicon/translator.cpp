@@ -610,8 +610,7 @@ std::string Translator::translate(std::string_view text) const {
   const Trimmed parts = trimWhiteSpace(text);
   if (parts.body.empty())
     return std::string(text);
-  const CoreLexicon lexicon(builtInLexiconText());
-  const std::vector<Piece> pieces = TranslationRun(pack_, lexicon, parts.body).run();
+  const std::vector<Piece> pieces = TranslationRun(pack_, lexicon_, parts.body).run();
   std::string body;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Piece& piece = pieces[i];

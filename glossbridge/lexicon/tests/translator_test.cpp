@@ -20,13 +20,15 @@ class TranslatorTest : public ::testing::Test {
     auto opened = Pack::open(path, Strategy::standard);
     ASSERT_TRUE(std::holds_alternative<Pack>(opened));
     pack_.emplace(std::move(std::get<Pack>(opened)));
+    translator_.emplace(*pack_);
   }
 
-  std::string translate(std::string_view text) const { return Translator(*pack_).translate(text); }
+  std::string translate(std::string_view text) const { return translator_->translate(text); }
 
  private:
   TemporaryDirectory directory_;
   std::optional<Pack> pack_;
+  std::optional<Translator> translator_;
 };
 
 TEST_F(TranslatorTest, TranslatesWordsAndPhrases) {
@@ -104,6 +106,60 @@ TEST_F(TranslatorTest, ReordersIntoChineseGrammar) {
   };
   for (const auto& [english, chinese] : cases)
     EXPECT_EQ(translate(english), chinese) << english;
+}
+
+// The transfer rules look ahead and behind in every direction; sentences made of grammar
+// words in random order reach their edges. None may fail or lose the text.
+TEST_F(TranslatorTest, SurvivesWordSaladOfGrammarWords) {
+  static constexpr std::string_view kWords[] = {"the",       "a",
+                                                "is",        "are",
+                                                "was",       "been",
+                                                "have",      "do",
+                                                "did",       "not",
+                                                "don't",     "can't",
+                                                "will",      "to",
+                                                "of",        "in",
+                                                "on",        "at",
+                                                "by",        "for",
+                                                "with",      "than",
+                                                "and",       "or",
+                                                "when",      "if",
+                                                "what",      "where",
+                                                "how",       "who",
+                                                "there",     "it",
+                                                "I",         "you",
+                                                "my",        "this",
+                                                "that",      "one",
+                                                "two",       "more",
+                                                "very",      "too",
+                                                "almost",    "today",
+                                                "last week", "in five minutes",
+                                                "please",    "let's",
+                                                "send",      "move",
+                                                "book",      "books",
+                                                "cup",       "glasses",
+                                                "taller",    "best",
+                                                "going",     "bitten",
+                                                "selected",  "next to",
+                                                "within",    "because",
+                                                "3",         "Anna",
+                                                ",",         "?",
+                                                ".",         "!",
+                                                "x_y",       "🙂"};
+  std::uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int sentence = 0; sentence < 3000; ++sentence) {
+    std::string text;
+    const std::uint32_t length = 1 + next() % 12;
+    for (std::uint32_t i = 0; i < length; ++i)
+      text += std::string(kWords[next() % std::size(kWords)]) + " ";
+    const std::string translation = translate(text);
+    ASSERT_TRUE(isValidUtf8(translation)) << text;
+    ASSERT_FALSE(translation.empty()) << text;
+  }
 }
 
 TEST_F(TranslatorTest, KeepsWhiteSpaceAtBothEndsExactly) {

@@ -22,13 +22,14 @@ constexpr std::uintmax_t kMaxManifestBytes = 64 * 1024;
 
 class LexiconEngine final : public TranslationEngine {
  public:
-  explicit LexiconEngine(lexicon::Pack pack) : pack_(std::move(pack)) {}
+  explicit LexiconEngine(lexicon::Pack pack) : pack_(std::move(pack)), translator_(pack_) {}
   std::optional<std::string> translate(std::string_view text) override {
-    return lexicon::Translator(pack_).translate(text);
+    return translator_.translate(text);
   }
 
  private:
   lexicon::Pack pack_;
+  lexicon::Translator translator_;  // refers to pack_, declared before it
 };
 
 class PluginEngine final : public TranslationEngine {
