@@ -36,7 +36,7 @@ bool chooseFirst(Unit& unit, std::initializer_list<Tag> preferred) {
 }
 
 // Part of speech from the neighbours: after a determiner a noun, after a subject a verb.
-void chooseTags(std::vector<Unit>& units) {
+void chooseTags(std::vector<Unit>& units, bool question) {
   for (std::size_t i = 0; i < units.size(); ++i) {
     Unit& unit = units[i];
     if (unit.senses.empty())
@@ -44,6 +44,9 @@ void chooseTags(std::vector<Unit>& units) {
     const Unit* before = i > 0 ? &units[i - 1] : nullptr;
     const Unit* after = i + 1 < units.size() ? &units[i + 1] : nullptr;
     bool chosen = false;
+    // "When does the train leave?" asks; "When you leave, …" joins two clauses.
+    if (i == 0 && hasSense(unit, Tag::question) && hasSense(unit, Tag::conjunction))
+      chosen = chooseFirst(unit, {question ? Tag::question : Tag::conjunction});
     const bool auxiliaryWord = hasSense(unit, Tag::auxiliary);
     if (auxiliaryWord && hasSense(unit, Tag::verb)) {
       // "do", "have": an auxiliary before "not", before an inverted subject or before a verb.
@@ -90,10 +93,8 @@ void chooseTags(std::vector<Unit>& units) {
             after && hasSense(*after, Tag::noun) && !hasSense(*after, Tag::verb);
         chosen = nounFollows ? chooseFirst(unit, {Tag::adjective, Tag::noun})
                              : chooseFirst(unit, {Tag::noun, Tag::adjective});
-      } else if (afterToOrModal || i == 0 ||
-                 (before &&
-                  (before->tag == Tag::pronoun || before->tag == Tag::noun ||
-                   before->tag == Tag::name) &&
+      } else if (afterToOrModal || i == 0 || (before && before->tag == Tag::pronoun) ||
+                 (before && (before->tag == Tag::noun || before->tag == Tag::name) &&
                   unit.form != Form::plural)) {
         chosen = chooseFirst(unit, {Tag::verb, Tag::auxiliary});
       } else if (before && before->tag == Tag::verb) {
@@ -185,7 +186,7 @@ struct NounPhrase {
     bool numbered = false;
     for (const Unit& modifier : modifiers) {
       Unit copy = modifier;
-      if (modifier.tag == Tag::possessive && head && head->traits.kin &&
+      if (modifier.tag == Tag::possessive && !modifier.senses.empty() && head && head->traits.kin &&
           copy.chinese.ends_with("的") && copy.chinese.size() > 3)
         copy.chinese.resize(copy.chinese.size() - 3);
       out.push_back(copy);
@@ -760,6 +761,7 @@ Units ClauseRenderer::render() {
   Units baPlace;  // "to the trash" after an object: 把 object verb 到 place
   Units sendTo;
   Units frequency;  // "twice": after the verb and its 了, before the object
+  Units manner;     // 得很好
   Units byAgent;
   Units comparison;
   Units predicate;
@@ -803,7 +805,6 @@ Units ClauseRenderer::render() {
           append(times, when);
           times.push_back(particle("之前"));
         } else {
-          times.push_back(particle("在"));
           append(times, when);
           times.push_back(particle(has(preposition, "before") ? "之前" : "之后"));
         }
@@ -944,6 +945,14 @@ Units ClauseRenderer::render() {
           !verb.back().traits.motion && !has(verb.back(), "click") && !has(verb.back(), "tap")) {
         beforeVerb.push_back(particle("在"));
         beforeVerb.push_back(adverb);
+      } else if (has(adverb, "well") && !verb.empty() && !copula) {
+        // "speaks Chinese very well": 中文说得很好
+        manner.push_back(particle("得"));
+        const bool degree = !beforeVerb.empty() && beforeVerb.back().tag == Tag::adverb;
+        manner.push_back(degree ? beforeVerb.back() : particle("很"));
+        if (degree)
+          beforeVerb.pop_back();
+        manner.push_back(adverb);
       } else if (has(adverb, "once") || has(adverb, "twice")) {
         frequency.push_back(adverb);
       } else if (has(adverb, "here") || has(adverb, "there") || has(adverb, "back") ||
@@ -1018,6 +1027,8 @@ Units ClauseRenderer::render() {
   const bool already = passive && perfect;
   if (already)
     out.push_back(particle("已"));
+  if (!wh.empty() && has(wh.front(), "where") && !verb.empty() && !verb.back().traits.motion)
+    wh.front().chinese = "在哪里";  // "Where do you live?" 你在哪里住
   if (!wh.empty())
     append(out, wh);
   if (negated_) {
@@ -1076,7 +1087,12 @@ Units ClauseRenderer::render() {
     append(out, afterVerb);
     afterVerb.clear();
   }
+  if (!manner.empty()) {  // the object comes first: 他中文说得很好
+    append(out, afterVerb);
+    afterVerb.clear();
+  }
   append(out, verb);
+  append(out, manner);
   if (!baPlace.empty()) {
     if (!verb.empty() && !verb.back().chinese.ends_with("到"))
       out.push_back(particle("到"));
@@ -1089,7 +1105,8 @@ Units ClauseRenderer::render() {
   if (completed && perfect && !passive) {
     out.push_back(particle(everOrNever() ? "过" : "了"));
     le = true;
-  } else if (completed && past && !passive && !afterVerb.empty() && !question_) {
+  } else if (completed && past && !passive && (!afterVerb.empty() || !whObject.empty()) &&
+             (!question_ || questionWord)) {
     out.push_back(particle("了"));
     le = true;
   }
@@ -1121,7 +1138,17 @@ Units ClauseRenderer::render() {
 }  // namespace
 
 std::vector<Unit> transferSentence(std::vector<Unit> units, bool question) {
-  chooseTags(units);
+  chooseTags(units, question);
+  // "…, please." at the end: Chinese asks first (请…)
+  bool pleaseFirst = false;
+  if (units.size() >= 3 && units.back().tag == Tag::punctuation) {
+    const std::size_t last = units.size() - 2;
+    if (units[last].lemma == "please" && units[last - 1].tag == Tag::punctuation) {
+      units.erase(units.begin() + std::ptrdiff_t(last - 1),
+                  units.begin() + std::ptrdiff_t(last + 1));
+      pleaseFirst = true;
+    }
+  }
   Units out;
   // Punctuation splits the sentence into clauses; conjunctions split them further. Each
   // clause is reordered on its own; a clause of time or condition moves before the clause
@@ -1183,6 +1210,11 @@ std::vector<Unit> transferSentence(std::vector<Unit> units, bool question) {
     if (i < units.size())
       out.push_back(units[i]);
     start = i + 1;
+  }
+  if (pleaseFirst && !out.empty()) {
+    Unit please = particle("请");
+    please.gapBefore = out.front().gapBefore;
+    out.insert(out.begin(), please);
   }
   return out;
 }
