@@ -152,6 +152,15 @@ std::string_view sideOf(const Unit& preposition) {
   return {};
 }
 
+// Whether an adjective takes 很 as a plain predicate: not one that is already a negation, a
+// possibility or a state reached (不可用, 必填, 坏了).
+bool isGradable(std::string_view chinese) {
+  for (const std::string_view start : {"不", "无", "未", "可", "必", "已"})
+    if (chinese.starts_with(start))
+      return false;
+  return !chinese.ends_with("了") && !chinese.ends_with("的");
+}
+
 // Verbs after which an adjective describes the subject: "looks good", "feel tired".
 bool isLinking(const Unit& verb) {
   static constexpr std::string_view kLinking[] = {"look",      "seem", "feel", "sound", "become",
@@ -1076,7 +1085,7 @@ Units ClauseRenderer::render() {
   }
   if (copula && verb.empty() && !locativePredicate) {
     if (!predicate.empty()) {
-      if (!degreeGiven && !question_ && !negated_ && !predicate.back().chinese.ends_with("了"))
+      if (!degreeGiven && !question_ && !negated_ && isGradable(predicate.back().chinese))
         out.push_back(particle("很"));
     } else if ((!afterVerb.empty() || !whObject.empty()) && !negated_) {
       out.push_back(particle("是"));
