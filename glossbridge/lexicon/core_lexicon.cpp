@@ -31,6 +31,7 @@ EntryTraits traitsOf(std::string_view letters) {
     traits.surface |= letter == 'o';
     traits.inside |= letter == 'i';
     traits.impersonal |= letter == 'w';
+    traits.technical |= letter == 'T';
     traits.container |= letter == 'c';
     traits.motion |= letter == 'g';
     traits.ditransitive |= letter == 'b';

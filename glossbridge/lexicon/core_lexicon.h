@@ -32,15 +32,16 @@ enum class Tag : unsigned char {
 
 // Grammatical facts of an entry, letters in the lexicon's last column.
 struct EntryTraits {
-  bool person = false;        // p: plural takes 们 (朋友们)
-  bool kin = false;           // k: no 的 after a possessive (我妈妈)
-  bool stative = false;       // s: a state, not an action: no 了 in the past (知道, 喜欢)
-  bool place = false;         // l: a place noun that takes 里 after 在 (在房间里)
-  bool surface = false;       // o: a noun whose place is on it: 上 after 在 (在桌子上)
-  bool inside = false;        // i: an abstract container: 中 after 在 (在设置中)
-  bool impersonal = false;    // w: weather and time: "it is cold" has no subject in Chinese
-  bool container = false;     // c: a noun of quantity that is itself a measure word (一杯咖啡)
-  bool motion = false;        // g: a verb of going whose "to" goes (去学校)
+  bool person = false;      // p: plural takes 们 (朋友们)
+  bool kin = false;         // k: no 的 after a possessive (我妈妈)
+  bool stative = false;     // s: a state, not an action: no 了 in the past (知道, 喜欢)
+  bool place = false;       // l: a place noun that takes 里 after 在 (在房间里)
+  bool surface = false;     // o: a noun whose place is on it: 上 after 在 (在桌子上)
+  bool inside = false;      // i: an abstract container: 中 after 在 (在设置中)
+  bool impersonal = false;  // w: weather and time: "it is cold" has no subject in Chinese
+  bool technical = false;   // T: a word of computing; its senses win in a sentence about computers
+  bool container = false;   // c: a noun of quantity that is itself a measure word (一杯咖啡)
+  bool motion = false;      // g: a verb of going whose "to" goes (去学校)
   bool ditransitive = false;  // b: give/send/tell: person first, then the thing
 };
 

@@ -37,6 +37,15 @@ bool chooseFirst(Unit& unit, std::initializer_list<Tag> preferred) {
 
 // Part of speech from the neighbours: after a determiner a noun, after a subject a verb.
 void chooseTags(std::vector<Unit>& units, bool question) {
+  // A sentence about computers ("the library is not thread safe") takes the technical sense
+  // of a word that has one; everyday text keeps the everyday sense.
+  const bool technical = std::any_of(units.begin(), units.end(), [](const Unit& u) {
+    return !u.senses.empty() && u.senses.front()->traits.technical;
+  });
+  if (technical)
+    for (Unit& unit : units)
+      std::stable_partition(unit.senses.begin(), unit.senses.end(),
+                            [](const LexiconEntry* e) { return e->traits.technical; });
   for (std::size_t i = 0; i < units.size(); ++i) {
     Unit& unit = units[i];
     if (unit.senses.empty())

@@ -52,7 +52,7 @@ TEST_F(TranslatorTest, TranslatesWordsAndPhrases) {
       {"I like china.", "我喜欢瓷器。"},
       {"I like Zorblax quantum flux.", "我喜欢 Zorblax quantum flux。"},
       // links, code and numbers stay as written, spaced from the Chinese around them
-      {"Open https://example.com and read 3 files.", "打开 https://example.com 并看 3个文件。"},
+      {"Open https://example.com and read 3 files.", "打开 https://example.com 并读取 3个文件。"},
       {"Open config.json.", "打开 config.json。"},
       {"Open `good book` file", "打开 `good book` 文件"},
       // English punctuation becomes full-width, with no spaces after it
@@ -103,6 +103,9 @@ TEST_F(TranslatorTest, ReordersIntoChineseGrammar) {
       {"My mother cooks dinner every evening.", "我妈妈每天晚上做晚饭。"},
       {"Please turn off the lights when you leave.", "你离开时请关灯。"},
       {"Loading, please wait.", "正在加载，请稍候。"},
+      // a sentence about computers takes the technical sense of a word, others the everyday one
+      {"The function takes two arguments.", "函数接受两个参数。"},
+      {"I borrowed a book from the library.", "我从图书馆借了一本书。"},
   };
   for (const auto& [english, chinese] : cases)
     EXPECT_EQ(translate(english), chinese) << english;
