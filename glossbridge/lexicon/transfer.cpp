@@ -296,6 +296,10 @@ class ClauseRenderer {
     return std::any_of(units_.begin(), units_.end(),
                        [](const Unit& u) { return u.lemma == "ever" || u.lemma == "never"; });
   }
+  bool atWordAhead0(std::string_view lemma) const {
+    return std::any_of(units_.begin(), units_.end(),
+                       [&](const Unit& u) { return u.lemma == lemma; });
+  }
   bool atWordAhead(std::string_view lemma) const {
     return std::any_of(units_.begin() + std::ptrdiff_t(pos_), units_.end(),
                        [&](const Unit& u) { return u.lemma == lemma; });
@@ -317,6 +321,8 @@ class ClauseRenderer {
                        [&](std::string_view v) { return verb.lemma == v; });
   }
   bool startsClause() const {
+    if (at(Tag::question))
+      return true;  // "know where the station is"
     if (!at(Tag::pronoun) || pos_ + 1 >= units_.size())
       return false;
     const Unit& next = units_[pos_ + 1];
@@ -554,7 +560,17 @@ Units ClauseRenderer::nounPhrase(bool objectPosition) {
           (units_[pos_ + 2].tag == Tag::verb || units_[pos_ + 2].tag == Tag::auxiliary)))) &&
       !(pos_ + 2 < units_.size() && units_[pos_ + 2].tag == Tag::verb &&
         units_[pos_ + 1].tag != Tag::noun);
-  if (atWord("and") && (coordinated || subjectPronoun)) {
+  // "a teacher and my mother is a doctor": a second clause, not a second noun
+  bool clauseFollows = false;
+  for (std::size_t i = pos_ + 1; i < units_.size(); ++i) {
+    const Tag tag = units_[i].tag;
+    if (tag == Tag::determiner || tag == Tag::possessive || tag == Tag::adjective ||
+        tag == Tag::noun || tag == Tag::name || tag == Tag::numeral)
+      continue;
+    clauseFollows = tag == Tag::auxiliary || tag == Tag::verb;
+    break;
+  }
+  if (atWord("and") && (subjectPronoun || (coordinated && (inSubject_ || !clauseFollows)))) {
     ++pos_;
     out.push_back(particle("和"));
     append(out, nounPhrase(objectPosition));
@@ -751,6 +767,9 @@ Units ClauseRenderer::render() {
     }
     verb.push_back(main);
     // "help me translate": a second verb after the object.
+  } else if (existential && atWord("nothing")) {
+    ++pos_;
+    verb.push_back(particle("什么都没有"));  // "there is nothing": 什么都没有
   } else if (existential) {
     verb.push_back(particle("有"));
   } else if (!copula && !auxiliaries.empty() && auxiliaries.back().lemma == "have") {
@@ -931,7 +950,7 @@ Units ClauseRenderer::render() {
       continue;
     }
     if (at(Tag::adjective) || (at(Tag::adverb) && adjectiveAhead())) {
-      while (at(Tag::adverb) || at(Tag::adjective) || atWord("and")) {
+      while ((at(Tag::adverb) && adjectiveAhead()) || at(Tag::adjective) || atWord("and")) {
         Unit unit = units_[pos_++];
         if (has(unit, "and")) {
           unit.chinese = "又";
@@ -959,8 +978,15 @@ Units ClauseRenderer::render() {
     }
     if (at(Tag::adverb)) {
       Unit adverb = units_[pos_++];
-      if ((has(adverb, "here") || has(adverb, "there")) && !verb.empty() &&
-          !verb.back().traits.motion && !has(verb.back(), "click") && !has(verb.back(), "tap")) {
+      if (has(adverb, "outside") || has(adverb, "inside") || has(adverb, "upstairs") ||
+          has(adverb, "downstairs") || has(adverb, "at home")) {
+        // "cold outside" 外面很冷; "play outside" 在外面玩
+        if (!verb.empty() && !has(adverb, "at home"))
+          beforeVerb.push_back(particle("在"));
+        beforeVerb.push_back(adverb);
+      } else if ((has(adverb, "here") || has(adverb, "there")) && !verb.empty() &&
+                 !verb.back().traits.motion && !has(verb.back(), "click") &&
+                 !has(verb.back(), "tap")) {
         beforeVerb.push_back(particle("在"));
         beforeVerb.push_back(adverb);
       } else if (has(adverb, "well") && !verb.empty() && !copula) {
@@ -998,6 +1024,11 @@ Units ClauseRenderer::render() {
 
   // "How was your weekend?" 你的周末怎么样; "Where is the station?" 车站在哪里
   Units whAtEnd;
+  if (!wh.empty() && has(wh.front(), "how long") && !verb.empty()) {
+    wh.front().chinese = "多久";  // "How long have you lived here?" 你在这里住了多久
+    whAtEnd = wh;
+    wh.clear();
+  }
   if (!wh.empty() && copula && verb.empty() && predicate.empty() && afterVerb.empty()) {
     if (has(wh.front(), "how"))
       wh.front().chinese = "怎么样", whAtEnd = wh, wh.clear();
@@ -1010,6 +1041,11 @@ Units ClauseRenderer::render() {
     verb.front().chinese = "没有";
     negated_ = false;
   }
+  // "take the bus": 坐公交车
+  if (verb.size() == 1 && has(verb.front(), "take") &&
+      std::any_of(afterVerb.begin(), afterVerb.end(),
+                  [](const Unit& u) { return u.tag == Tag::noun && u.traits.motion; }))
+    verb.front().chinese = "坐";
   // "can't find" is 找不到
   if (negated_ && modal.size() == 1 && isCan(modal.front()) && verb.size() == 1 &&
       verb.front().chinese.ends_with("到") && verb.front().chinese.size() == 6) {
@@ -1049,6 +1085,8 @@ Units ClauseRenderer::render() {
     wh.front().chinese = "在哪里";  // "Where do you live?" 你在哪里住
   if (!wh.empty())
     append(out, wh);
+  if (negated_ && atWordAhead0("yet"))
+    out.push_back(particle("还"));  // "haven't decided yet": 还没决定
   if (negated_) {
     if (subject.empty() && !polite && !question_ && !verb.empty())
       out.push_back(particle("别"));
@@ -1094,7 +1132,8 @@ Units ClauseRenderer::render() {
   }
   if (copula && verb.empty() && !locativePredicate) {
     if (!predicate.empty()) {
-      if (!degreeGiven && !question_ && !negated_ && isGradable(predicate.back().chinese))
+      if (!degreeGiven && !question_ && !negated_ && !subject.empty() &&
+          isGradable(predicate.back().chinese))
         out.push_back(particle("很"));
     } else if ((!afterVerb.empty() || !whObject.empty()) && !negated_) {
       out.push_back(particle("是"));
@@ -1223,6 +1262,15 @@ std::vector<Unit> transferSentence(std::vector<Unit> units, bool question) {
       if (segment.empty() && start > 0 && (opener == "and") && !rendered.empty())
         rendered.erase(rendered.begin());  // ", and the results…": the comma is enough
       append(segment, std::move(rendered));
+    }
+    // "Do you know where the station is?": 吗 closes the whole question
+    const auto ma = std::find_if(segment.begin(), segment.end(), [](const Unit& u) {
+      return u.tag == Tag::fixed && u.chinese == "吗";
+    });
+    if (ma != segment.end() && ma + 1 != segment.end()) {
+      const Unit moved = *ma;
+      segment.erase(ma);
+      segment.push_back(moved);
     }
     append(out, std::move(segment));
     if (i < units.size())

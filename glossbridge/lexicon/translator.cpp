@@ -324,6 +324,9 @@ class TranslationRun {
         break;
       }
     }
+    // A word in -ed the core does not know is a verb or its participle ("was interrupted").
+    if (unit.form == Form::past && unit.tag == Tag::noun && folded.ends_with("ed"))
+      unit.tag = Tag::verb;
     return unit;
   }
 
