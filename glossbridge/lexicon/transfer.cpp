@@ -73,11 +73,26 @@ void chooseTags(std::vector<Unit>& units, bool question) {
     const bool adjectiveThenNoun =
         after && (hasSense(*after, Tag::adjective) || after->form == Form::past) && afterNext &&
         (hasSense(*afterNext, Tag::noun) || afterNext->tag == Tag::noun || has(*afterNext, "one"));
-    if (!chosen && hasSense(unit, Tag::determiner) && after &&
+    const bool nounAfter =
+        after &&
         (hasSense(*after, Tag::noun) || adjectiveThenNoun || after->tag == Tag::noun ||
          has(*after, "one")) &&
-        (adjectiveThenNoun || !(hasSense(*after, Tag::verb) && !hasSense(*after, Tag::noun))))
+        (adjectiveThenNoun || !(hasSense(*after, Tag::verb) && !hasSense(*after, Tag::noun)));
+    if (!chosen && nounAfter && hasSense(unit, Tag::determiner))
       chosen = chooseFirst(unit, {Tag::determiner});
+    if (!chosen && nounAfter && hasSense(unit, Tag::possessive))
+      chosen = chooseFirst(unit, {Tag::possessive});  // "forgets her keys"
+    // "before you start", "so bad that the flight…": a clause follows
+    const bool clauseAfter =
+        after && afterNext &&
+        (hasSense(*after, Tag::pronoun) || hasSense(*after, Tag::possessive) ||
+         hasSense(*after, Tag::determiner) || after->tag == Tag::name) &&
+        (hasSense(*afterNext, Tag::verb) || hasSense(*afterNext, Tag::auxiliary) ||
+         hasSense(*afterNext, Tag::noun));
+    if (!chosen && hasSense(unit, Tag::conjunction) && i > 0 && clauseAfter &&
+        (hasSense(unit, Tag::preposition) || has(unit, "that")) &&
+        !(has(unit, "that") && hasSense(*after, Tag::noun) && !hasSense(*after, Tag::pronoun)))
+      chosen = chooseFirst(unit, {Tag::conjunction});
     // "more expensive", "very good": an adverb before an adjective
     if (!chosen && hasSense(unit, Tag::adverb) && after && hasSense(*after, Tag::adjective) &&
         !adjectiveThenNoun)
@@ -365,6 +380,10 @@ Units ClauseRenderer::timePhrase() {
          (!out.empty() &&
           (atWord("morning") || atWord("afternoon") || atWord("evening") || atWord("night")))) {
     Unit unit = units_[pos_++];
+    if (unit.tag == Tag::numeral && (atWord("pm") || atWord("am"))) {
+      out.push_back(particle(atWord("pm") ? "下午" : "上午"));  // "3 pm": 下午3点
+      ++pos_;
+    }
     out.push_back(unit);
     if (unit.tag == Tag::numeral)
       out.push_back(particle("点"));
@@ -471,6 +490,8 @@ Units ClauseRenderer::nounPhrase(bool objectPosition) {
       phrase.nouns.push_back(unit);
       if (objectPosition && (has(unit, "this") || has(unit, "that")))
         phrase.nouns.back().chinese += "个";  // "change this": 更改这个
+      if (objectPosition && has(unit, "it"))
+        phrase.nouns.back().chinese.clear();  // "send it again": Chinese leaves it out
       ++pos_;
       break;
     } else {
@@ -506,7 +527,9 @@ Units ClauseRenderer::nounPhrase(bool objectPosition) {
   }
   // A place after the noun of the subject: "the shop on the corner", "the food in this
   // restaurant".
-  if (inSubject_ && !phrase.nouns.empty() && phrase.nouns.back().tag == Tag::noun &&
+  if (inSubject_ && !phrase.nouns.empty() &&
+      (phrase.nouns.back().tag == Tag::noun || has(phrase.nouns.back(), "everyone") ||
+       has(phrase.nouns.back(), "everybody") || has(phrase.nouns.back(), "someone")) &&
       pos_ + 1 < units_.size() && (atWord("in") || atWord("on")) &&
       units_[pos_ + 1].tag != Tag::time && !atTime()) {
     const Unit preposition = units_[pos_++];
@@ -1047,8 +1070,9 @@ Units ClauseRenderer::render() {
                   [](const Unit& u) { return u.tag == Tag::noun && u.traits.motion; }))
     verb.front().chinese = "坐";
   // "can't find" is 找不到
-  if (negated_ && modal.size() == 1 && isCan(modal.front()) && verb.size() == 1 &&
-      verb.front().chinese.ends_with("到") && verb.front().chinese.size() == 6) {
+  if (negated_ && !passive && modal.size() == 1 && isCan(modal.front()) && verb.size() == 1 &&
+      (verb.front().chinese.ends_with("到") || verb.front().chinese == "打开") &&
+      verb.front().chinese.size() == 6) {
     verb.front().chinese.insert(3, "不");
     modal.clear();
     negated_ = false;
@@ -1111,7 +1135,7 @@ Units ClauseRenderer::render() {
       unit.chinese = "能";
     out.push_back(unit);
   }
-  if (progressive && !negated_)
+  if (progressive && !negated_ && !stative)
     out.push_back(particle(startsWithParticle(beforeVerb, "在") ? "正" : "正在"));
   append(out, beforeVerb);
   if (!sendTo.empty()) {
