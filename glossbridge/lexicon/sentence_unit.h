@@ -27,6 +27,32 @@ struct Unit {
   std::string_view gapBefore;  // white space of the source before this unit
 };
 
+using Units = std::vector<Unit>;
+
+inline bool has(const Unit& unit, std::string_view lemma) {
+  return unit.lemma == lemma;
+}
+
+inline bool hasSense(const Unit& unit, Tag tag) {
+  for (const LexiconEntry* entry : unit.senses)
+    if (entry->tag == tag)
+      return true;
+  return false;
+}
+
+// A word Chinese needs and English does not write: 了, 的, 吗, a measure word.
+inline Unit particle(std::string_view chinese) {
+  Unit unit;
+  unit.tag = Tag::fixed;
+  unit.chinese = std::string(chinese);
+  return unit;
+}
+
+inline void append(Units& out, Units more) {
+  for (Unit& unit : more)
+    out.push_back(std::move(unit));
+}
+
 // Picks each unit's sense from its neighbours, then reorders the sentence into Chinese order
 // and adds what Chinese marks and English does not. `question` is set when the sentence ends
 // with a question mark.
