@@ -118,6 +118,11 @@ struct NounPhrase {
   }
 };
 
+// "can" and "could", which 能, 无法 and 打不开 stand for.
+bool isCan(const Unit& unit) {
+  return unit.lemma == "can" || unit.lemma == "could";
+}
+
 }  // namespace
 
 Units ClauseRenderer::timePhrase() {
@@ -428,187 +433,173 @@ Units ClauseRenderer::render() {
     // "Let me know if…": the set phrase is a clause of its own
     return Units{units_[pos_++]};
   }
-  Units front;  // conjunctions, "please", "let's"
-  bool letUs = false;
-  bool polite = false;
-  while (at(Tag::conjunction) || atWord("please") || atWord("let's") ||
-         (at(Tag::fixed) && pos_ == 0 && units_.size() > 1 && !nextIs(Tag::punctuation))) {
-    if (atWord("let's"))
-      letUs = true;
-    else if (atWord("please"))
-      polite = true;
-    else if (!atWord("to-infinitive"))
-      front.push_back(units_[pos_]);
-    ++pos_;
-  }
+  Clause c;
+  parseOpening(c);
   // A clause that is only a verb in -ing: "Loading" is 正在加载.
   if (pos_ + 1 == units_.size() && at(Tag::verb) && units_[pos_].form == Form::ing) {
-    Units out = front;
+    Units out = c.front;
     out.push_back(particle("正在"));
     out.push_back(units_[pos_++]);
     return out;
   }
+  parseSubject(c);
+  parseVerbGroup(c);
+  parseComplements(c);
+  settle(c);
+  return assemble(c);
+}
 
-  Units wh;        // question words of manner, place, time and reason: before the verb
-  Units whObject;  // what, who: where the object or predicate goes
-  bool whSubject = false;
+// Conjunctions, "please" and "let's" that open the clause.
+void ClauseRenderer::parseOpening(Clause& c) {
+  while (at(Tag::conjunction) || atWord("please") || atWord("let's") ||
+         (at(Tag::fixed) && pos_ == 0 && units_.size() > 1 && !nextIs(Tag::punctuation))) {
+    if (atWord("let's"))
+      c.letUs = true;
+    else if (atWord("please"))
+      c.polite = true;
+    else if (!atWord("to-infinitive"))
+      c.front.push_back(units_[pos_]);
+    ++pos_;
+  }
+}
+
+// Question word, inverted auxiliary, "there is", the subject and what stands before the verb.
+void ClauseRenderer::parseSubject(Clause& c) {
   if (at(Tag::question)) {
     const Unit& word = units_[pos_];
     const bool adverbial = has(word, "where") || has(word, "when") || has(word, "why") ||
                            has(word, "how") || has(word, "what time") || has(word, "how long");
-    (adverbial ? wh : whObject).push_back(word);
+    (adverbial ? c.wh : c.whObject).push_back(word);
     ++pos_;
     if (at(Tag::noun) && !adverbial)  // which colour, what size
-      whObject.push_back(units_[pos_++]);
-    if (!at(Tag::auxiliary) && !whObject.empty())
-      whSubject = true;  // who called, what happened
+      c.whObject.push_back(units_[pos_++]);
+    if (!at(Tag::auxiliary) && !c.whObject.empty())
+      c.whSubject = true;  // who called, what happened
   }
 
-  const bool questionWord = !wh.empty() || !whObject.empty();
-  std::optional<Unit> inverted;
-  if (question_ && at(Tag::auxiliary) && !whSubject) {
-    inverted = units_[pos_++];
+  c.questionWord = !c.wh.empty() || !c.whObject.empty();
+  if (question_ && at(Tag::auxiliary) && !c.whSubject) {
+    c.inverted = units_[pos_++];
     if (atWord("not"))
       negated_ = true, ++pos_;
   }
 
   // "there is", "there are": 有
-  bool existential = false;
   if ((atWord("there") && nextIs(Tag::auxiliary) && units_[pos_ + 1].lemma == "be") ||
-      (inverted && inverted->lemma == "be" && atWord("there"))) {
-    existential = true;
+      (c.inverted && c.inverted->lemma == "be" && atWord("there"))) {
+    c.existential = true;
     ++pos_;
   }
 
-  Units subject;
-  bool personSubject = false;
-  if (whSubject) {
-    subject = whObject;
-    whObject.clear();
-  } else if (!existential && startsNounPhrase()) {
-    subject = nounPhrase(false);
-    personSubject = !subject.empty() && isPerson(subject.back());
+  if (c.whSubject) {
+    c.subject = c.whObject;
+    c.whObject.clear();
+  } else if (!c.existential && startsNounPhrase()) {
+    c.subject = nounPhrase(false);
+    c.personSubject = !c.subject.empty() && isPerson(c.subject.back());
   }
   inSubject_ = false;
-  if (letUs && subject.empty())
-    subject.push_back(particle("我们"));
+  if (c.letUs && c.subject.empty())
+    c.subject.push_back(particle("我们"));
 
-  Units times;
-  Units adverbs;     // adverbs written before the verb: 通常, 已经
-  Units beforeVerb;  // places and prepositional phrases
-  collectAdverbials(times, adverbs);
+  collectAdverbials(c.times, c.adverbs);
+}
 
-  std::vector<Unit> auxiliaries;
-  if (inverted)
-    auxiliaries.push_back(*inverted);
+// Auxiliaries, negation, adverbs and the verb; tense, aspect and voice from them.
+void ClauseRenderer::parseVerbGroup(Clause& c) {
+  if (c.inverted)
+    c.auxiliaries.push_back(*c.inverted);
   while (at(Tag::auxiliary) || atWord("not") ||
          (at(Tag::adverb) && !atTime() && !adjectiveAhead())) {
     if (atWord("not"))
       negated_ = true;
     else if (at(Tag::adverb))
-      adverbs.push_back(units_[pos_]);
+      c.adverbs.push_back(units_[pos_]);
     else
-      auxiliaries.push_back(units_[pos_]);
+      c.auxiliaries.push_back(units_[pos_]);
     ++pos_;
   }
-  collectAdverbials(times, adverbs);
+  collectAdverbials(c.times, c.adverbs);
 
-  bool copula = false;
-  bool past = false;
-  bool perfect = false;
-  bool progressive = false;
-  bool passive = false;
-  Units modal;
-  for (const Unit& aux : auxiliaries) {
+  for (const Unit& aux : c.auxiliaries) {
     if (aux.lemma == "be") {
-      copula = true;
-      past |= aux.form == Form::past;
+      c.copula = true;
+      c.past |= aux.form == Form::past;
     } else if (aux.lemma == "do") {
-      past |= aux.form == Form::past;
+      c.past |= aux.form == Form::past;
     } else if (aux.lemma == "have") {
-      perfect = true;
+      c.perfect = true;
     } else {
-      modal.push_back(aux);
+      c.modal.push_back(aux);
     }
   }
-  if (existential)
-    copula = false;
+  if (c.existential)
+    c.copula = false;
 
-  Units verb;
   if (at(Tag::verb)) {
     Unit main = units_[pos_++];
-    if (copula && main.form == Form::ing) {
-      progressive = true;
-      copula = false;
-    } else if (copula && main.form == Form::past) {
-      passive = true;
-      copula = false;
-    } else if (main.form == Form::past && !perfect) {
-      past = true;
+    if (c.copula && main.form == Form::ing) {
+      c.progressive = true;
+      c.copula = false;
+    } else if (c.copula && main.form == Form::past) {
+      c.passive = true;
+      c.copula = false;
+    } else if (main.form == Form::past && !c.perfect) {
+      c.past = true;
     }
-    verb.push_back(main);
+    c.verb.push_back(main);
     // "help me translate": a second verb after the object.
-  } else if (existential && atWord("nothing")) {
+  } else if (c.existential && atWord("nothing")) {
     ++pos_;
-    verb.push_back(particle("什么都没有"));  // "there is nothing": 什么都没有
-  } else if (existential) {
-    verb.push_back(particle("有"));
-  } else if (!copula && !auxiliaries.empty() && auxiliaries.back().lemma == "have") {
-    Unit have = auxiliaries.back();
+    c.verb.push_back(particle("什么都没有"));  // "there is nothing": 什么都没有
+  } else if (c.existential) {
+    c.verb.push_back(particle("有"));
+  } else if (!c.copula && !c.auxiliaries.empty() && c.auxiliaries.back().lemma == "have") {
+    Unit have = c.auxiliaries.back();
     have.tag = Tag::verb;
     have.chinese = "有";
-    verb.push_back(have);
-    perfect = false;
+    c.verb.push_back(have);
+    c.perfect = false;
   }
   // "it is raining", "it is cold": no subject in Chinese
-  if (subject.size() == 1 && subject.front().lemma == "it" &&
-      ((!verb.empty() && verb.back().traits.impersonal) ||
-       (copula && adjectiveAhead() && pos_ < units_.size() && [&] {
+  if (c.subject.size() == 1 && c.subject.front().lemma == "it" &&
+      ((!c.verb.empty() && c.verb.back().traits.impersonal) ||
+       (c.copula && adjectiveAhead() && pos_ < units_.size() && [&] {
          for (std::size_t i = pos_; i < units_.size(); ++i)
            if (units_[i].tag == Tag::adjective)
              return units_[i].traits.impersonal;
          return false;
        }())))
-    subject.clear();
+    c.subject.clear();
 
-  if (perfect && progressive)  // "has been working here for three years": 工作了三年
-    progressive = false;
-  const bool stative = !verb.empty() && verb.back().traits.stative;
-  const bool motion = !verb.empty() && verb.back().traits.motion;
+  if (c.perfect && c.progressive)  // "has been working here for three years": 工作了三年
+    c.progressive = false;
+  c.stative = !c.verb.empty() && c.verb.back().traits.stative;
+  c.motion = !c.verb.empty() && c.verb.back().traits.motion;
+}
 
-  Units baPlace;  // "to the trash" after an object: 把 object verb 到 place
-  Units sendTo;
-  Units frequency;  // "twice": after the verb and its 了, before the object
-  Units manner;     // 得很好
-  Units byAgent;
-  Units comparison;
-  Units predicate;
-  Units afterVerb;
-  Units placeComplement;
-  bool locativePredicate = false;
-  bool degreeGiven = false;
-  bool tooMuch = false;
-  bool almost = false;
+// Objects, complements, prepositional phrases and adverbs after the verb.
+void ClauseRenderer::parseComplements(Clause& c) {
   while (pos_ < units_.size()) {
     if (atTime()) {
-      append(times, timePhrase());
+      append(c.times, timePhrase());
       continue;
     }
     if (atWord("than")) {
       ++pos_;
-      comparison = nounPhrase(false);
+      c.comparison = nounPhrase(false);
       continue;
     }
-    if (atWord("by") && passive) {
+    if (atWord("by") && c.passive) {
       ++pos_;
-      byAgent = nounPhrase(false);
+      c.byAgent = nounPhrase(false);
       continue;
     }
     if (atWord("to-infinitive")) {
       ++pos_;
-      if (tooMuch && !predicate.empty()) {
+      if (c.tooMuch && !c.predicate.empty()) {
         tooToVerb_ = true;
-        afterVerb.push_back(particle("，无法"));
+        c.afterVerb.push_back(particle("，无法"));
       }
       continue;
     }
@@ -620,114 +611,114 @@ Units ClauseRenderer::render() {
           (at(Tag::verb) || startsNounPhrase())) {
         Units when = at(Tag::verb) ? gerundPhrase() : nounPhrase(false);
         if (has(preposition, "until")) {
-          append(times, when);
-          times.push_back(particle("之前"));
+          append(c.times, when);
+          c.times.push_back(particle("之前"));
         } else {
-          append(times, when);
-          times.push_back(particle(has(preposition, "before") ? "之前" : "之后"));
+          append(c.times, when);
+          c.times.push_back(particle(has(preposition, "before") ? "之前" : "之后"));
         }
         continue;
       }
       inSubject_ = true;  // "at a hospital in the city": the place describes the hospital
       if (has(preposition, "within") && startsNounPhrase()) {
-        append(times, nounPhrase(false));  // "within two days": 两天内
-        times.push_back(particle("内"));
+        append(c.times, nounPhrase(false));  // "within two days": 两天内
+        c.times.push_back(particle("内"));
         continue;
       }
       if ((has(preposition, "by") || has(preposition, "before")) && atTime()) {
-        append(times, timePhrase());  // "by Friday": 星期五之前
-        times.push_back(particle("之前"));
+        append(c.times, timePhrase());  // "by Friday": 星期五之前
+        c.times.push_back(particle("之前"));
         continue;
       }
       Units object = nounPhrase(false);
       inSubject_ = false;
       const bool person = !object.empty() && isPerson(object.back());
-      if (has(preposition, "to") && person && !motion && !verb.empty()) {
-        beforeVerb.push_back(particle("给"));
-        append(beforeVerb, object);
+      if (has(preposition, "to") && person && !c.motion && !c.verb.empty()) {
+        c.beforeVerb.push_back(particle("给"));
+        append(c.beforeVerb, object);
         continue;
       }
-      if (has(preposition, "to") && !person && !afterVerb.empty() && !verb.empty() && !motion &&
-          !copula && baPlace.empty() && sendTo.empty()) {
+      if (has(preposition, "to") && !person && !c.afterVerb.empty() && !c.verb.empty() &&
+          !c.motion && !c.copula && c.baPlace.empty() && c.sendTo.empty()) {
         // "move the file to the trash": 把文件移到回收站
-        baPlace = object;
+        c.baPlace = object;
         continue;
       }
       if (has(preposition, "to") || has(preposition, "into")) {
-        append(afterVerb, object);
+        append(c.afterVerb, object);
         continue;
       }
       if (const std::string_view side = sideOf(preposition); !side.empty() && !object.empty()) {
         Units place{particle("在")};
         append(place, object);
         place.push_back(particle(side));
-        if (copula && verb.empty() && predicate.empty())
-          locativePredicate = true;
-        append(beforeVerb, place);
+        if (c.copula && c.verb.empty() && c.predicate.empty())
+          c.locativePredicate = true;
+        append(c.beforeVerb, place);
         continue;
       }
       if (has(preposition, "by") && !object.empty()) {
         if (object.back().tag == Tag::time || object.front().tag == Tag::time) {
-          append(times, object);  // "by Friday": 星期五之前
-          times.push_back(particle("之前"));
+          append(c.times, object);  // "by Friday": 星期五之前
+          c.times.push_back(particle("之前"));
         } else {
-          beforeVerb.push_back(particle(object.back().traits.motion ? "坐" : "用"));
-          append(beforeVerb, object);
+          c.beforeVerb.push_back(particle(object.back().traits.motion ? "坐" : "用"));
+          append(c.beforeVerb, object);
         }
         continue;
       }
       if ((has(preposition, "in") || has(preposition, "at") || has(preposition, "on")) &&
           !object.empty()) {
-        if (copula && verb.empty() && predicate.empty() && !adjectiveAhead()) {
-          locativePredicate = true;
-          append(beforeVerb, locative(preposition, object, true));
-        } else if (!verb.empty() &&
-                   (has(verb.back(), "put") || has(verb.back(), "place") || passive)) {
-          placeComplement = locative(preposition, object, true);
+        if (c.copula && c.verb.empty() && c.predicate.empty() && !adjectiveAhead()) {
+          c.locativePredicate = true;
+          append(c.beforeVerb, locative(preposition, object, true));
+        } else if (!c.verb.empty() &&
+                   (has(c.verb.back(), "put") || has(c.verb.back(), "place") || c.passive)) {
+          c.placeComplement = locative(preposition, object, true);
         } else {
-          append(beforeVerb, locative(preposition, object, !existential));
+          append(c.beforeVerb, locative(preposition, object, !c.existential));
         }
         continue;
       }
-      if ((has(preposition, "with") || has(preposition, "about")) && !predicate.empty()) {
+      if ((has(preposition, "with") || has(preposition, "about")) && !c.predicate.empty()) {
         // "happy with our work": 对我们的工作很满意
-        beforeVerb.push_back(particle("对"));
-        append(beforeVerb, object);
+        c.beforeVerb.push_back(particle("对"));
+        append(c.beforeVerb, object);
         continue;
       }
-      if (has(preposition, "for") && !object.empty() && (copula || !predicate.empty())) {
-        beforeVerb.push_back(particle("对"));
-        append(beforeVerb, object);
-        beforeVerb.push_back(particle("来说"));
+      if (has(preposition, "for") && !object.empty() && (c.copula || !c.predicate.empty())) {
+        c.beforeVerb.push_back(particle("对"));
+        append(c.beforeVerb, object);
+        c.beforeVerb.push_back(particle("来说"));
         continue;
       }
       if (has(preposition, "for") && person) {
-        beforeVerb.push_back(particle("给"));
-        append(beforeVerb, object);
+        c.beforeVerb.push_back(particle("给"));
+        append(c.beforeVerb, object);
         continue;
       }
       if (has(preposition, "with")) {
-        beforeVerb.push_back(particle(person ? "和" : "用"));
-        append(beforeVerb, object);
+        c.beforeVerb.push_back(particle(person ? "和" : "用"));
+        append(c.beforeVerb, object);
         if (person)
-          beforeVerb.push_back(particle("一起"));
+          c.beforeVerb.push_back(particle("一起"));
         continue;
       }
       if (has(preposition, "for") && !object.empty() && object.front().tag == Tag::numeral) {
-        append(afterVerb, object);
+        append(c.afterVerb, object);
         continue;
       }
-      beforeVerb.push_back(preposition);
-      append(beforeVerb, object);
+      c.beforeVerb.push_back(preposition);
+      append(c.beforeVerb, object);
       continue;
     }
-    if (!verb.empty() && takesClause(verb.back()) && startsClause())
+    if (!c.verb.empty() && takesClause(c.verb.back()) && startsClause())
       break;  // "I think you are right": the clause after is rendered on its own
-    if (startsNounPhrase() && !(at(Tag::adjective) && copula && verb.empty())) {
-      const bool personFirst = afterVerb.size() == 1 && isPerson(afterVerb.front());
+    if (startsNounPhrase() && !(at(Tag::adjective) && c.copula && c.verb.empty())) {
+      const bool personFirst = c.afterVerb.size() == 1 && isPerson(c.afterVerb.front());
       if (personFirst)
-        secondObject_ = afterVerb.size();
-      append(afterVerb, nounPhrase(true));
+        secondObject_ = c.afterVerb.size();
+      append(c.afterVerb, nounPhrase(true));
       continue;
     }
     if (at(Tag::adjective) || (at(Tag::adverb) && adjectiveAhead())) {
@@ -735,25 +726,26 @@ Units ClauseRenderer::render() {
         Unit unit = units_[pos_++];
         if (has(unit, "and")) {
           unit.chinese = "又";
-          predicate.insert(predicate.begin(), particle("又"));
+          c.predicate.insert(c.predicate.begin(), particle("又"));
         }
-        if (has(unit, "more") && (!comparison.empty() || atWordAhead("than")))
+        if (has(unit, "more") && (!c.comparison.empty() || atWordAhead("than")))
           continue;
         if (has(unit, "too"))
-          tooMuch = true;
+          c.tooMuch = true;
         if (has(unit, "almost")) {
-          almost = true;
+          c.almost = true;
           unit.chinese = "快";
         }
         if (unit.tag == Tag::adverb)
-          degreeGiven = true;
-        if (!verb.empty() && !copula && !isLinking(verb.back()) && unit.tag == Tag::adjective) {
-          beforeVerb.push_back(unit);  // "leave early": 早离开
+          c.degreeGiven = true;
+        if (!c.verb.empty() && !c.copula && !isLinking(c.verb.back()) &&
+            unit.tag == Tag::adjective) {
+          c.beforeVerb.push_back(unit);  // "leave early": 早离开
           continue;
         }
         if (unit.form == Form::comparative)
-          degreeGiven = true;
-        predicate.push_back(unit);
+          c.degreeGiven = true;
+        c.predicate.push_back(unit);
       }
       continue;
     }
@@ -762,215 +754,224 @@ Units ClauseRenderer::render() {
       if (has(adverb, "outside") || has(adverb, "inside") || has(adverb, "upstairs") ||
           has(adverb, "downstairs") || has(adverb, "at home")) {
         // "cold outside" 外面很冷; "play outside" 在外面玩
-        if (!verb.empty() && !has(adverb, "at home"))
-          beforeVerb.push_back(particle("在"));
-        beforeVerb.push_back(adverb);
-      } else if ((has(adverb, "here") || has(adverb, "there")) && !verb.empty() &&
-                 !verb.back().traits.motion && !has(verb.back(), "click") &&
-                 !has(verb.back(), "tap")) {
-        beforeVerb.push_back(particle("在"));
-        beforeVerb.push_back(adverb);
-      } else if (has(adverb, "well") && !verb.empty() && !copula) {
+        if (!c.verb.empty() && !has(adverb, "at home"))
+          c.beforeVerb.push_back(particle("在"));
+        c.beforeVerb.push_back(adverb);
+      } else if ((has(adverb, "here") || has(adverb, "there")) && !c.verb.empty() &&
+                 !c.verb.back().traits.motion && !has(c.verb.back(), "click") &&
+                 !has(c.verb.back(), "tap")) {
+        c.beforeVerb.push_back(particle("在"));
+        c.beforeVerb.push_back(adverb);
+      } else if (has(adverb, "well") && !c.verb.empty() && !c.copula) {
         // "speaks Chinese very well": 中文说得很好
-        manner.push_back(particle("得"));
-        const bool degree = !beforeVerb.empty() && beforeVerb.back().tag == Tag::adverb;
-        manner.push_back(degree ? beforeVerb.back() : particle("很"));
+        c.manner.push_back(particle("得"));
+        const bool degree = !c.beforeVerb.empty() && c.beforeVerb.back().tag == Tag::adverb;
+        c.manner.push_back(degree ? c.beforeVerb.back() : particle("很"));
         if (degree)
-          beforeVerb.pop_back();
-        manner.push_back(adverb);
+          c.beforeVerb.pop_back();
+        c.manner.push_back(adverb);
       } else if (has(adverb, "once") || has(adverb, "twice")) {
-        frequency.push_back(adverb);
+        c.frequency.push_back(adverb);
       } else if (has(adverb, "here") || has(adverb, "there") || has(adverb, "back") ||
                  has(adverb, "away") || has(adverb, "out") || has(adverb, "up") ||
                  has(adverb, "down")) {
-        afterVerb.push_back(adverb);
+        c.afterVerb.push_back(adverb);
       } else {
-        (verb.empty() && modal.empty() ? adverbs : beforeVerb).push_back(adverb);
+        (c.verb.empty() && c.modal.empty() ? c.adverbs : c.beforeVerb).push_back(adverb);
       }
       continue;
     }
     if (at(Tag::verb)) {
-      afterVerb.push_back(units_[pos_++]);
+      c.afterVerb.push_back(units_[pos_++]);
       continue;
     }
-    afterVerb.push_back(units_[pos_++]);
+    c.afterVerb.push_back(units_[pos_++]);
   }
   if (std::any_of(
-          predicate.begin(), predicate.end(),
+          c.predicate.begin(), c.predicate.end(),
           [](const Unit& u) { return u.tag == Tag::adjective && u.form == Form::comparative; }) ||
-      !comparison.empty())
-    degreeGiven = true;
-  if (!predicate.empty() && predicate.front().tag == Tag::fixed)
-    degreeGiven = true;
+      !c.comparison.empty())
+    c.degreeGiven = true;
+  if (!c.predicate.empty() && c.predicate.front().tag == Tag::fixed)
+    c.degreeGiven = true;
+}
 
+// Choices that need the whole clause: where the question word goes, 找不到, 把, 又.
+void ClauseRenderer::settle(Clause& c) {
   // "How was your weekend?" 你的周末怎么样; "Where is the station?" 车站在哪里
-  Units whAtEnd;
-  if (!wh.empty() && has(wh.front(), "how long") && !verb.empty()) {
-    wh.front().chinese = "多久";  // "How long have you lived here?" 你在这里住了多久
-    whAtEnd = wh;
-    wh.clear();
+  if (!c.wh.empty() && has(c.wh.front(), "how long") && !c.verb.empty()) {
+    c.wh.front().chinese = "多久";  // "How long have you lived here?" 你在这里住了多久
+    c.whAtEnd = c.wh;
+    c.wh.clear();
   }
-  if (!wh.empty() && copula && verb.empty() && predicate.empty() && afterVerb.empty()) {
-    if (has(wh.front(), "how"))
-      wh.front().chinese = "怎么样", whAtEnd = wh, wh.clear();
-    else if (has(wh.front(), "where"))
-      wh.front().chinese = "在哪里", whAtEnd = wh, wh.clear(), copula = false;
+  if (!c.wh.empty() && c.copula && c.verb.empty() && c.predicate.empty() && c.afterVerb.empty()) {
+    if (has(c.wh.front(), "how"))
+      c.wh.front().chinese = "怎么样", c.whAtEnd = c.wh, c.wh.clear();
+    else if (has(c.wh.front(), "where"))
+      c.wh.front().chinese = "在哪里", c.whAtEnd = c.wh, c.wh.clear(), c.copula = false;
   }
-  const auto isCan = [](const Unit& u) { return u.lemma == "can" || u.lemma == "could"; };
   // 有 is negated with 没: "don't have" 没有
-  if (negated_ && verb.size() == 1 && verb.front().chinese == "有" && modal.empty()) {
-    verb.front().chinese = "没有";
+  if (negated_ && c.verb.size() == 1 && c.verb.front().chinese == "有" && c.modal.empty()) {
+    c.verb.front().chinese = "没有";
     negated_ = false;
   }
   // "take the bus": 坐公交车
-  if (verb.size() == 1 && has(verb.front(), "take") &&
-      std::any_of(afterVerb.begin(), afterVerb.end(),
+  if (c.verb.size() == 1 && has(c.verb.front(), "take") &&
+      std::any_of(c.afterVerb.begin(), c.afterVerb.end(),
                   [](const Unit& u) { return u.tag == Tag::noun && u.traits.motion; }))
-    verb.front().chinese = "坐";
+    c.verb.front().chinese = "坐";
   // "can't find" is 找不到
-  if (negated_ && !passive && modal.size() == 1 && isCan(modal.front()) && verb.size() == 1 &&
-      (verb.front().chinese.ends_with("到") || verb.front().chinese == "打开") &&
-      verb.front().chinese.size() == 6) {
-    verb.front().chinese.insert(3, "不");
-    modal.clear();
+  if (negated_ && !c.passive && c.modal.size() == 1 && isCan(c.modal.front()) &&
+      c.verb.size() == 1 &&
+      (c.verb.front().chinese.ends_with("到") || c.verb.front().chinese == "打开") &&
+      c.verb.front().chinese.size() == 6) {
+    c.verb.front().chinese.insert(3, "不");
+    c.modal.clear();
     negated_ = false;
   }
   // "send you the details": 把详细信息发给你
-  if (verb.size() == 1 && has(verb.front(), "send") && secondObject_ > 0 &&
-      secondObject_ < afterVerb.size()) {
-    sendTo.assign(afterVerb.begin(), afterVerb.begin() + std::ptrdiff_t(secondObject_));
-    Units thing(afterVerb.begin() + std::ptrdiff_t(secondObject_), afterVerb.end());
-    afterVerb = std::move(sendTo);
-    sendTo = std::move(thing);
-    verb.front().chinese = "发给";
+  if (c.verb.size() == 1 && has(c.verb.front(), "send") && secondObject_ > 0 &&
+      secondObject_ < c.afterVerb.size()) {
+    c.sendTo.assign(c.afterVerb.begin(), c.afterVerb.begin() + std::ptrdiff_t(secondObject_));
+    Units thing(c.afterVerb.begin() + std::ptrdiff_t(secondObject_), c.afterVerb.end());
+    c.afterVerb = std::move(c.sendTo);
+    c.sendTo = std::move(thing);
+    c.verb.front().chinese = "发给";
   }
 
-  for (Unit& adverb : adverbs)
-    if (has(adverb, "again") && (past || perfect))
+  for (Unit& adverb : c.adverbs)
+    if (has(adverb, "again") && (c.past || c.perfect))
       adverb.chinese = "又";
-  for (Unit& adverb : beforeVerb)
-    if (has(adverb, "again") && (past || perfect))
+  for (Unit& adverb : c.beforeVerb)
+    if (has(adverb, "again") && (c.past || c.perfect))
       adverb.chinese = "又";
   if (question_)
-    polite = false;  // "Could you please…" asks already
+    c.polite = false;  // "Could you please…" asks already
+}
+
+// The clause in Chinese order.
+Units ClauseRenderer::assemble(Clause& c) {
   // Assembly, in Chinese order.
-  Units out = front;
-  if (polite && subject.empty())
+  Units out = c.front;
+  if (c.polite && c.subject.empty())
     out.push_back(particle(negated_ ? "请不要" : "请"));
-  append(out, subject);
-  append(out, adverbs);
-  append(out, times);
-  const bool already = passive && perfect;
+  append(out, c.subject);
+  append(out, c.adverbs);
+  append(out, c.times);
+  const bool already = c.passive && c.perfect;
   if (already)
     out.push_back(particle("已"));
-  if (!wh.empty() && has(wh.front(), "where") && !verb.empty() && !verb.back().traits.motion)
-    wh.front().chinese = "在哪里";  // "Where do you live?" 你在哪里住
-  if (!wh.empty())
-    append(out, wh);
+  if (!c.wh.empty() && has(c.wh.front(), "where") && !c.verb.empty() &&
+      !c.verb.back().traits.motion)
+    c.wh.front().chinese = "在哪里";  // "Where do you live?" 你在哪里住
+  if (!c.wh.empty())
+    append(out, c.wh);
   if (negated_ && atWordAhead0("yet"))
     out.push_back(particle("还"));  // "haven't decided yet": 还没决定
   if (negated_) {
-    if (subject.empty() && !polite && !question_ && !verb.empty())
+    if (c.subject.empty() && !c.polite && !question_ && !c.verb.empty())
       out.push_back(particle("别"));
-    else if (polite && subject.empty())
+    else if (c.polite && c.subject.empty())
       ;  // 请不要
-    else if (copula && predicate.empty() && !locativePredicate && verb.empty())
+    else if (c.copula && c.predicate.empty() && !c.locativePredicate && c.verb.empty())
       out.push_back(particle("不是"));
-    else if (existential)
+    else if (c.existential)
       out.push_back(particle("没"));
-    else if (modal.empty() && (past || perfect))
-      out.push_back(particle(passive ? "没有" : "没"));
-    else if (passive && !modal.empty() && isCan(modal.front())) {
+    else if (c.modal.empty() && (c.past || c.perfect))
+      out.push_back(particle(c.passive ? "没有" : "没"));
+    else if (c.passive && !c.modal.empty() && isCan(c.modal.front())) {
       out.push_back(particle("无法"));
-      modal.clear();
+      c.modal.clear();
     } else
       out.push_back(particle("不"));
   }
-  if (polite && !subject.empty())
+  if (c.polite && !c.subject.empty())
     out.push_back(particle("请"));
-  for (Unit unit : modal) {
+  for (Unit unit : c.modal) {
     if (isCan(unit) && (negated_ || question_))
       unit.chinese = "能";
     out.push_back(unit);
   }
-  if (progressive && !negated_ && !stative)
-    out.push_back(particle(startsWithParticle(beforeVerb, "在") ? "正" : "正在"));
-  append(out, beforeVerb);
-  if (!sendTo.empty()) {
+  if (c.progressive && !negated_ && !c.stative)
+    out.push_back(particle(startsWithParticle(c.beforeVerb, "在") ? "正" : "正在"));
+  append(out, c.beforeVerb);
+  if (!c.sendTo.empty()) {
     out.push_back(particle("把"));
-    append(out, sendTo);
+    append(out, c.sendTo);
   }
-  if (!comparison.empty()) {
+  if (!c.comparison.empty()) {
     out.push_back(particle("比"));
-    append(out, comparison);
+    append(out, c.comparison);
   }
-  if (passive) {
-    if (!byAgent.empty()) {
+  if (c.passive) {
+    if (!c.byAgent.empty()) {
       out.push_back(particle("被"));
-      append(out, byAgent);
-    } else if (negated_ && personSubject) {
+      append(out, c.byAgent);
+    } else if (negated_ && c.personSubject) {
       out.push_back(particle("被"));
     }
   }
-  if (copula && verb.empty() && !locativePredicate) {
-    if (!predicate.empty()) {
-      if (!degreeGiven && !question_ && !negated_ && !subject.empty() &&
-          isGradable(predicate.back().chinese))
+  if (c.copula && c.verb.empty() && !c.locativePredicate) {
+    if (!c.predicate.empty()) {
+      if (!c.degreeGiven && !question_ && !negated_ && !c.subject.empty() &&
+          isGradable(c.predicate.back().chinese))
         out.push_back(particle("很"));
-    } else if ((!afterVerb.empty() || !whObject.empty()) && !negated_) {
+    } else if ((!c.afterVerb.empty() || !c.whObject.empty()) && !negated_) {
       out.push_back(particle("是"));
     }
   }
-  if (!baPlace.empty()) {
+  if (!c.baPlace.empty()) {
     out.push_back(particle("把"));
-    append(out, afterVerb);
-    afterVerb.clear();
+    append(out, c.afterVerb);
+    c.afterVerb.clear();
   }
-  if (!manner.empty()) {  // the object comes first: 他中文说得很好
-    append(out, afterVerb);
-    afterVerb.clear();
+  if (!c.manner.empty()) {  // the object comes first: 他中文说得很好
+    append(out, c.afterVerb);
+    c.afterVerb.clear();
   }
-  append(out, verb);
-  append(out, manner);
-  if (!baPlace.empty()) {
-    if (!verb.empty() && !verb.back().chinese.ends_with("到"))
+  append(out, c.verb);
+  append(out, c.manner);
+  if (!c.baPlace.empty()) {
+    if (!c.verb.empty() && !c.verb.back().chinese.ends_with("到"))
       out.push_back(particle("到"));
-    append(out, baPlace);
+    append(out, c.baPlace);
   }
-  append(out, placeComplement);
-  const bool completed = !verb.empty() && !negated_ && !stative && !progressive &&
-                         !verb.back().chinese.ends_with("了");
+  append(out, c.placeComplement);
+  const bool completed = !c.verb.empty() && !negated_ && !c.stative && !c.progressive &&
+                         !c.verb.back().chinese.ends_with("了");
   bool le = false;
-  if (completed && perfect && !passive) {
+  if (completed && c.perfect && !c.passive) {
     out.push_back(particle(everOrNever() ? "过" : "了"));
     le = true;
-  } else if (completed && past && !passive && (!afterVerb.empty() || !whObject.empty()) &&
-             (!question_ || questionWord)) {
+  } else if (completed && c.past && !c.passive && (!c.afterVerb.empty() || !c.whObject.empty()) &&
+             (!question_ || c.questionWord)) {
     out.push_back(particle("了"));
     le = true;
   }
-  append(out, frequency);
-  append(out, predicate);
-  if ((tooMuch || almost) && !predicate.empty() && !tooToVerb_) {
+  append(out, c.frequency);
+  append(out, c.predicate);
+  if ((c.tooMuch || c.almost) && !c.predicate.empty() && !tooToVerb_) {
     out.push_back(particle("了"));
     le = true;
   }
-  append(out, afterVerb);
-  append(out, whObject);
-  append(out, whAtEnd);
-  if (!le && passive && past && !negated_ && !perfect && !question_ && placeComplement.empty())
+  append(out, c.afterVerb);
+  append(out, c.whObject);
+  append(out, c.whAtEnd);
+  if (!le && c.passive && c.past && !negated_ && !c.perfect && !question_ &&
+      c.placeComplement.empty())
     out.push_back(particle("了")), le = true;
-  else if (!le && completed && past && !passive && afterVerb.empty() && !question_ &&
-           placeComplement.empty())
+  else if (!le && completed && c.past && !c.passive && c.afterVerb.empty() && !question_ &&
+           c.placeComplement.empty())
     out.push_back(particle("了")), le = true;
-  const bool yesNoQuestion = inverted.has_value() || !verb.empty() || copula;
-  if (question_ && yesNoQuestion && !questionWord && !hasAlternative_) {
-    if (completed && (past || perfect) && !everOrNever() && !le)
+  const bool yesNoQuestion = c.inverted.has_value() || !c.verb.empty() || c.copula;
+  if (question_ && yesNoQuestion && !c.questionWord && !hasAlternative_) {
+    if (completed && (c.past || c.perfect) && !everOrNever() && !le)
       out.push_back(particle("了"));
     out.push_back(particle("吗"));
   }
-  if (letUs)
+  if (c.letUs)
     out.push_back(particle("吧"));
+  return out;
   return out;
 }
 

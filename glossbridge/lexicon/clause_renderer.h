@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include "glossbridge/lexicon/sentence_unit.h"
@@ -20,6 +21,55 @@ class ClauseRenderer {
   std::size_t consumed() const { return pos_; }
 
  private:
+  // What the parse of one clause found, filled in step by step and read by assemble().
+  struct Clause {
+    Units front;  // conjunctions, "please", "let's"
+    bool letUs = false;
+    bool polite = false;
+    Units wh;        // question words of manner, place, time and reason: before the verb
+    Units whObject;  // what, who: where the object or predicate goes
+    bool whSubject = false;
+    bool questionWord = false;
+    std::optional<Unit> inverted;
+    bool existential = false;
+    Units subject;
+    bool personSubject = false;
+    Units times;
+    Units adverbs;     // adverbs written before the verb: 通常, 已经
+    Units beforeVerb;  // places and prepositional phrases
+    std::vector<Unit> auxiliaries;
+    bool copula = false;
+    bool past = false;
+    bool perfect = false;
+    bool progressive = false;
+    bool passive = false;
+    Units modal;
+    Units verb;
+    bool stative = false;
+    bool motion = false;
+    Units baPlace;  // "to the trash" after an object: 把 object verb 到 place
+    Units sendTo;
+    Units frequency;  // "twice": after the verb and its 了, before the object
+    Units manner;     // 得很好
+    Units byAgent;
+    Units comparison;
+    Units predicate;
+    Units afterVerb;
+    Units placeComplement;
+    bool locativePredicate = false;
+    bool degreeGiven = false;
+    bool tooMuch = false;
+    bool almost = false;
+    Units whAtEnd;
+  };
+
+  void parseOpening(Clause& c);
+  void parseSubject(Clause& c);
+  void parseVerbGroup(Clause& c);
+  void parseComplements(Clause& c);
+  void settle(Clause& c);
+  Units assemble(Clause& c);
+
   bool at(Tag tag) const { return pos_ < units_.size() && units_[pos_].tag == tag; }
   bool atWord(std::string_view lemma) const {
     return pos_ < units_.size() && units_[pos_].lemma == lemma;
