@@ -48,6 +48,11 @@ inline Unit particle(std::string_view chinese) {
   return unit;
 }
 
+// A pronoun, a name or a noun of people: the one a preposition like "for" or "with" points to.
+inline bool isPerson(const Unit& unit) {
+  return unit.tag == Tag::pronoun || unit.traits.person || unit.tag == Tag::name;
+}
+
 inline void append(Units& out, Units more) {
   for (Unit& unit : more)
     out.push_back(std::move(unit));
