@@ -2,8 +2,11 @@
 // English to Simplified Chinese engine, the whole "translate" run of the program, and the
 // translation quality (chrF) on everyday sentences with reference translations.
 //
-//   glossbridge_lexicon_bench --pack <en-zh-Hans.lexpack> --sentences <sentences.tsv>
+//   glossbridge_lexicon_bench --pack <en-zh-Hans.lexpack> --sentences <sentences.tsv>...
 //                             [--program <glossbridge>] [--runs <n>] [--show]
+//
+// --sentences may be given several times (a tuning half and a held-out half); each file is
+// scored on its own. Timing uses the sentences of the first.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -135,17 +138,22 @@ std::optional<ProcessRun> runProgram(const std::filesystem::path& program,
   return run;
 }
 
+bool timeProgram(const std::string& program, const std::string& text, int runs);
+
 int run(int argc, char** argv) {
   std::map<std::string, std::string> options;
+  std::vector<std::string> sentenceFiles;
   bool show = false;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
     if (name == "--show")
       show = true;
+    else if (name == "--sentences" && i + 1 < argc)
+      sentenceFiles.emplace_back(argv[++i]);
     else if (i + 1 < argc)
       options[name] = argv[++i];
   }
-  if (!options.contains("--pack") || !options.contains("--sentences")) {
+  if (!options.contains("--pack") || sentenceFiles.empty()) {
     std::fprintf(stderr,
                  "usage: %s --pack <pack> --sentences <tsv> [--program <glossbridge>] "
                  "[--runs <n>] [--show]\n",
@@ -154,9 +162,9 @@ int run(int argc, char** argv) {
   }
   const std::filesystem::path packPath = options["--pack"];
   const int runs = options.contains("--runs") ? std::max(1, std::stoi(options["--runs"])) : 20;
-  const std::vector<SentencePair> pairs = readSentences(options["--sentences"]);
+  const std::vector<SentencePair> pairs = readSentences(sentenceFiles.front());
   if (pairs.empty()) {
-    std::fprintf(stderr, "no sentences in %s\n", options["--sentences"].c_str());
+    std::fprintf(stderr, "no sentences in %s\n", sentenceFiles.front().c_str());
     return 2;
   }
 
@@ -205,33 +213,54 @@ int run(int argc, char** argv) {
       "%.2f ms CPU\n",
       longText.size(), outputBytes, median(translations), median(translationCpu));
 
-  glossbridge::bench::ChrfScorer scorer;
-  for (const SentencePair& pair : pairs) {
-    const std::string hypothesis = translator.translate(pair.english);
-    scorer.add(hypothesis, pair.reference);
-    if (show)
-      std::printf("  %s\n    -> %s\n    ref %s\n", pair.english.c_str(), hypothesis.c_str(),
-                  pair.reference.c_str());
+  for (const std::string& file : sentenceFiles) {
+    const std::vector<SentencePair> scored = readSentences(file);
+    glossbridge::bench::ChrfScorer corpus;
+    double sentenceSum = 0;
+    for (const SentencePair& pair : scored) {
+      const std::string hypothesis = translator.translate(pair.english);
+      corpus.add(hypothesis, pair.reference);
+      glossbridge::bench::ChrfScorer sentence;
+      sentence.add(hypothesis, pair.reference);
+      sentenceSum += sentence.score();
+      if (show)
+        std::printf("  %4.1f %s\n       -> %s\n      ref %s\n", sentence.score(),
+                    pair.english.c_str(), hypothesis.c_str(), pair.reference.c_str());
+    }
+    std::printf(
+        "chrF (character 6-grams, beta 2) on %zu sentences of %s: %.1f averaged per sentence, "
+        "%.1f over the corpus\n",
+        scored.size(), file.c_str(), scored.empty() ? 0.0 : sentenceSum / double(scored.size()),
+        corpus.score());
   }
-  std::printf("chrF (character 6-grams, beta 2) on %zu sentences: %.1f\n", pairs.size(),
-              scorer.score());
 
   struct rusage self {};
   ::getrusage(RUSAGE_SELF, &self);
   std::printf("peak memory of this benchmark process: %.1f MB\n", double(self.ru_maxrss) / 1024.0);
 
   if (options.contains("--program")) {
+    // A typical request: two sentences, as selected in an application.
+    const std::string typical = pairs[0].english + " " + pairs[1 % pairs.size()].english;
+    for (const std::string& text : {typical, longText})
+      if (!timeProgram(options["--program"], text, runs))
+        return 1;
+  }
+  return 0;
+}
+
+bool timeProgram(const std::string& program, const std::string& text, int runs) {
+  {
     const std::string request =
-        *common::toCompactJson(common::Json{{"command", "translate"}, {"text", longText}});
+        *common::toCompactJson(common::Json{{"command", "translate"}, {"text", text}});
     std::vector<double> walls;
     std::vector<double> cpus;
     long peak = 0;
     std::string reply;
     for (int i = 0; i < runs; ++i) {
-      const std::optional<ProcessRun> run = runProgram(options["--program"], request);
+      const std::optional<ProcessRun> run = runProgram(program, request);
       if (!run) {
-        std::fprintf(stderr, "cannot run %s\n", options["--program"].c_str());
-        return 1;
+        std::fprintf(stderr, "cannot run %s\n", program.c_str());
+        return false;
       }
       walls.push_back(run->wallMs);
       cpus.push_back(run->cpuMs);
@@ -241,13 +270,13 @@ int run(int argc, char** argv) {
     const std::optional<common::Json> parsed = common::parseJson(reply);
     const bool translated = parsed && parsed->is_object() && parsed->contains("text");
     std::printf(
-        "whole \"translate\" run of %s, 6000 units: median %.2f ms wall (fastest %.2f ms), "
-        "%.2f ms CPU, peak memory %.1f MB (%s)\n",
-        options["--program"].c_str(), median(walls), *std::min_element(walls.begin(), walls.end()),
-        median(cpus), double(peak) / 1024.0,
+        "whole \"translate\" run of %s, %zu UTF-16 units: median %.2f ms wall (fastest %.2f "
+        "ms), %.2f ms CPU, peak memory %.1f MB (%s)\n",
+        program.c_str(), common::utf16Length(text), median(walls),
+        *std::min_element(walls.begin(), walls.end()), median(cpus), double(peak) / 1024.0,
         translated ? "translated" : ("reply: " + reply.substr(0, 80)).c_str());
   }
-  return 0;
+  return true;
 }
 }  // namespace
 

@@ -6,14 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "glossbridge/lexicon/core_lexicon.h"
 #include "glossbridge/lexicon/pack.h"
 
 namespace glossbridge::lexicon {
 
 class Translator {
  public:
-  // The pack must outlive the translator.
-  explicit Translator(const Pack& pack) : pack_(pack) {}
+  // The pack must outlive the translator. Reads the built-in core lexicon (about a
+  // millisecond), so one translator serves a whole run.
+  explicit Translator(const Pack& pack) : pack_(pack), lexicon_(builtInLexiconText()) {}
 
   // Translates UTF-8 text. White space at both ends is kept exactly; inside, line breaks are
   // kept, and spaces only where Latin text stays on one side. The result is valid UTF-8
@@ -22,6 +24,7 @@ class Translator {
 
  private:
   const Pack& pack_;
+  CoreLexicon lexicon_;
 };
 
 }  // namespace glossbridge::lexicon

@@ -33,7 +33,8 @@ constexpr char kLateInvalid[] = R"({"available":true,"code":"INVALID_INPUT","sup
 constexpr char kNotInstalled[] = R"({"available":false,"code":"NOT_INSTALLED","supported":true})";
 constexpr char kUnsupported[] =
     R"({"available":false,"code":"LANGUAGE_UNSUPPORTED","supported":true})";
-constexpr char kUnsupportedOs[] = R"({"available":false,"code":"UNSUPPORTED_OS","supported":false})";
+constexpr char kUnsupportedOs[] =
+    R"({"available":false,"code":"UNSUPPORTED_OS","supported":false})";
 constexpr char kInvalidPdf[] = R"({"code":"INVALID_PDF","truncated":false})";
 
 // A status request padded with trailing white space to exactly `size` bytes.
@@ -72,7 +73,10 @@ std::vector<Case> cases() {
       {"PdfTextCapitalised", {}, {"Pdf-text"}, kStatusRequest, kInstalled},
       {"OtherArgument", {}, {"--help"}, kStatusRequest, kInstalled},
       {"EmptyArgument", {}, {""}, kStatusRequest, kInstalled},
-      {"PdfBytesInTranslationMode", {}, {"pdf-text", "pdf-text"}, "%PDF-1.4\n%%EOF\n",
+      {"PdfBytesInTranslationMode",
+       {},
+       {"pdf-text", "pdf-text"},
+       "%PDF-1.4\n%%EOF\n",
        kEarlyInvalid},
 
       // No translation facility (older than 26.0): input is not even read.
@@ -84,9 +88,14 @@ std::vector<Case> cases() {
       // The 50000-byte limit.
       {"Exactly50000Bytes", {}, {}, statusRequestOfSize(50000), kInstalled},
       {"Exactly50001Bytes", {}, {}, statusRequestOfSize(50001), kEarlyInvalid},
-      {"Over50000BytesWhateverItHolds", {"--status=supported"}, {}, statusRequestOfSize(50001),
+      {"Over50000BytesWhateverItHolds",
+       {"--status=supported"},
+       {},
+       statusRequestOfSize(50001),
        kEarlyInvalid},
-      {"Translate50000Bytes", {"--translate=text:ok"}, {},
+      {"Translate50000Bytes",
+       {"--translate=text:ok"},
+       {},
        translateRequest("\"" + repeat("a", 50000 - translateRequest("\"\"").size()) + "\""),
        kLateInvalid},  // decoded, then judged by the 6000-unit limit
 
@@ -108,8 +117,11 @@ std::vector<Case> cases() {
       {"NumericTextEvenForStatus", {}, {}, R"({"command":"status","text":5})", kEarlyInvalid},
       {"BooleanText", {}, {}, R"({"command":"translate","text":true})", kEarlyInvalid},
       {"ObjectText", {}, {}, R"({"command":"translate","text":{}})", kEarlyInvalid},
-      {"NumericTextWhenNotInstalled", {"--status=supported"}, {},
-       R"({"command":"translate","text":5})", kEarlyInvalid},
+      {"NumericTextWhenNotInstalled",
+       {"--status=supported"},
+       {},
+       R"({"command":"translate","text":5})",
+       kEarlyInvalid},
 
       // Commands.
       {"UnknownCommand", {}, {}, R"({"command":"observe"})", kEarlyInvalid},
@@ -117,7 +129,10 @@ std::vector<Case> cases() {
       {"StatusCapitalised", {}, {}, R"({"command":"Status"})", kEarlyInvalid},
       {"TranslateInUpperCase", {}, {}, R"({"command":"TRANSLATE","text":"hi"})", kEarlyInvalid},
       {"CommandWithSpace", {}, {}, R"({"command":"status "})", kEarlyInvalid},
-      {"UnknownCommandWhenUnsupported", {"--status=unsupported"}, {}, R"({"command":"x"})",
+      {"UnknownCommandWhenUnsupported",
+       {"--status=unsupported"},
+       {},
+       R"({"command":"x"})",
        kEarlyInvalid},
       {"ExtraKeyAccepted", {}, {}, R"({"command":"status","id":7,"extra":[1,2]})", kInstalled},
       {"StatusIgnoresText", {}, {}, R"({"command":"status","text":"hello"})", kInstalled},
@@ -126,13 +141,25 @@ std::vector<Case> cases() {
       // Status of the language pair, for both commands.
       {"StatusSupportedNotInstalled", {"--status=supported"}, {}, kStatusRequest, kNotInstalled},
       {"StatusUnsupported", {"--status=unsupported"}, {}, kStatusRequest, kUnsupported},
-      {"TranslateSupportedNotInstalled", {"--status=supported"}, {}, translateRequest("\"hi\""),
+      {"TranslateSupportedNotInstalled",
+       {"--status=supported"},
+       {},
+       translateRequest("\"hi\""),
        kNotInstalled},
-      {"TranslateUnsupported", {"--status=unsupported"}, {}, translateRequest("\"hi\""),
+      {"TranslateUnsupported",
+       {"--status=unsupported"},
+       {},
+       translateRequest("\"hi\""),
        kUnsupported},
-      {"TranslateWithoutTextNotInstalled", {"--status=supported"}, {},
-       R"({"command":"translate"})", kNotInstalled},
-      {"TranslateBlankUnsupported", {"--status=unsupported"}, {}, translateRequest("\"  \""),
+      {"TranslateWithoutTextNotInstalled",
+       {"--status=supported"},
+       {},
+       R"({"command":"translate"})",
+       kNotInstalled},
+      {"TranslateBlankUnsupported",
+       {"--status=unsupported"},
+       {},
+       translateRequest("\"  \""),
        kUnsupported},
 
       // The text of "translate", with the pair installed.
@@ -140,35 +167,65 @@ std::vector<Case> cases() {
       {"TranslateNullText", {}, {}, R"({"command":"translate","text":null})", kLateInvalid},
       {"TranslateEmptyText", {}, {}, translateRequest(R"("")"), kLateInvalid},
       {"TranslateBlankText", {}, {}, translateRequest(R"(" \t\r\n\u000b\u000c ")"), kLateInvalid},
-      {"TranslateUnicodeBlankText", {}, {},
+      {"TranslateUnicodeBlankText",
+       {},
+       {},
        translateRequest(R"("\u00a0\u0085\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000")"),
        kLateInvalid},
-      {"ZeroWidthSpaceIsText", {}, {}, translateRequest(R"("\u200b")"),
+      {"ZeroWidthSpaceIsText",
+       {},
+       {},
+       translateRequest(R"("\u200b")"),
        "{\"available\":true,\"supported\":true,\"text\":\"lowLatency/lowLatency|\xE2\x80\x8B\"}"},
-      {"Exactly6000Units", {}, {}, translateRequest("\"" + text6000 + "\""),
+      {"Exactly6000Units",
+       {},
+       {},
+       translateRequest("\"" + text6000 + "\""),
        R"({"available":true,"supported":true,"text":"lowLatency/lowLatency|)" + text6000 + "\"}"},
       {"Exactly6001Units", {}, {}, translateRequest("\"" + text6001 + "\""), kLateInvalid},
 
       // The translation call.
-      {"UntrimmedTextPassedUnchanged", {}, {}, translateRequest(R"("  Good morning\n\t")"),
+      {"UntrimmedTextPassedUnchanged",
+       {},
+       {},
+       translateRequest(R"("  Good morning\n\t")"),
        R"({"available":true,"supported":true,"text":"lowLatency/lowLatency|  Good morning\n\t"})"},
-      {"NoLowLatencyBefore26_4", {"--no-low-latency"}, {}, translateRequest(R"(" hi ")"),
+      {"NoLowLatencyBefore26_4",
+       {"--no-low-latency"},
+       {},
+       translateRequest(R"(" hi ")"),
        R"({"available":true,"supported":true,"text":"standard/standard| hi "})"},
-      {"Translated", {"--translate=text:早上好"}, {}, translateRequest(R"("Good morning")"),
+      {"Translated",
+       {"--translate=text:早上好"},
+       {},
+       translateRequest(R"("Good morning")"),
        R"({"available":true,"supported":true,"text":"早上好"})"},
-      {"WhiteSpaceTranslationReturnedAsIs", {"--translate=text:  "}, {},
-       translateRequest(R"("hi")"), R"({"available":true,"supported":true,"text":"  "})"},
-      {"QuotesAndControlsEscaped", {"--translate=echo"}, {},
+      {"WhiteSpaceTranslationReturnedAsIs",
+       {"--translate=text:  "},
+       {},
+       translateRequest(R"("hi")"),
+       R"({"available":true,"supported":true,"text":"  "})"},
+      {"QuotesAndControlsEscaped",
+       {"--translate=echo"},
+       {},
        translateRequest(R"("say \"hi\"\\ \u0001")"),
        R"({"available":true,"supported":true,"text":"lowLatency/lowLatency|say \"hi\"\\ \u0001"})"},
-      {"TranslationFails", {"--translate=fail"}, {}, translateRequest(R"("hi")"),
+      {"TranslationFails",
+       {"--translate=fail"},
+       {},
+       translateRequest(R"("hi")"),
        R"({"available":true,"code":"TRANSLATION_FAILED","supported":true})"},
-      {"EmptyTranslation", {"--translate=empty"}, {}, translateRequest(R"("hi")"),
+      {"EmptyTranslation",
+       {"--translate=empty"},
+       {},
+       translateRequest(R"("hi")"),
        R"({"available":true,"code":"EMPTY_RESULT","supported":true})"},
   };
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TranslationMode : public ::testing::TestWithParam<Case> {};
 
@@ -265,18 +322,75 @@ TEST(TranslationModeProcess, LinuxFacilityWithoutAUsablePackReportsNotInstalled)
   const std::filesystem::path program = directory / "glossbridge";
   std::filesystem::copy_file(built, program);
   std::filesystem::create_directories(directory / "share/glossbridge");
-  for (const auto& [state, bytes] : states) {
-    const std::filesystem::path packPath = directory / "share/glossbridge/en-zh-Hans.lexpack";
-    std::filesystem::remove(packPath);
-    if (bytes)
-      std::ofstream(packPath, std::ios::binary) << *bytes;
-    for (const std::string& request : {std::string(kStatusRequest), translateRequest("\"hi\""),
-                                       std::string(R"({"command":"translate"})")}) {
-      const ProcessResult run = runProcess({program.string()}, withInput(request));
-      EXPECT_EQ(run.out, kNotInstalled) << state << ": " << request;
-      EXPECT_EQ(run.err, "");
-      EXPECT_EQ(run.exitStatus, 0);
+  // With and without the manifest that names the pack's engine.
+  for (const bool manifest : {false, true}) {
+    if (manifest)
+      std::filesystem::copy_file(built.parent_path() / "share/glossbridge/en-zh-Hans.manifest",
+                                 directory / "share/glossbridge/en-zh-Hans.manifest");
+    for (const auto& [state, bytes] : states) {
+      const std::filesystem::path packPath = directory / "share/glossbridge/en-zh-Hans.lexpack";
+      std::filesystem::remove(packPath);
+      if (bytes)
+        std::ofstream(packPath, std::ios::binary) << *bytes;
+      for (const std::string& request : {std::string(kStatusRequest), translateRequest("\"hi\""),
+                                         std::string(R"({"command":"translate"})")}) {
+        const ProcessResult run = runProcess({program.string()}, withInput(request));
+        EXPECT_EQ(run.out, kNotInstalled) << state << ", manifest " << manifest << ": " << request;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitStatus, 0);
+      }
     }
+  }
+  std::filesystem::remove_all(directory);
+}
+
+// The engine is chosen from the packs installed beside the program: a pack that brings its own
+// engine library is used without rebuilding the program; one that cannot be used (library
+// missing, writable by others, its data missing, an engine this program does not know) leaves
+// the built-in engine in charge.
+TEST(TranslationModeProcess, LinuxFacilityChoosesTheEngineFromTheInstalledPacks) {
+  const std::filesystem::path built = GLOSSBRIDGE_PATH;
+  char pattern[] = "/tmp/glossbridge-engines-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::filesystem::path directory = pattern;
+  const std::filesystem::path share = directory / "share/glossbridge";
+  std::filesystem::create_directories(share);
+  std::filesystem::copy_file(built, directory / "glossbridge");
+  for (const char* file : {"en-zh-Hans.lexpack", "en-zh-Hans.manifest"})
+    std::filesystem::copy_file(built.parent_path() / "share/glossbridge" / file, share / file);
+  std::filesystem::copy_file(GLOSSBRIDGE_ECHO_ENGINE_PATH, share / "libecho.so");
+  std::ofstream(share / "echo.bin") << "model";
+  const std::string builtIn = R"({"available":true,"supported":true,"text":"谢谢"})";
+  const std::string echoed = R"({"available":true,"supported":true,"text":"[echo] thank you"})";
+
+  const struct {
+    const char* name;
+    std::string manifest;
+    std::filesystem::perms libraryPermissions;
+    std::string reply;
+  } cases[] = {
+      {"added engine", "engine: plugin\npair: en-zh-Hans\ndata: echo.bin\nlibrary: libecho.so\n",
+       std::filesystem::perms::owner_all, echoed},
+      {"library missing", "engine: plugin\npair: en-zh-Hans\ndata: echo.bin\nlibrary: libnone.so\n",
+       std::filesystem::perms::owner_all, builtIn},
+      {"library writable by others",
+       "engine: plugin\npair: en-zh-Hans\ndata: echo.bin\nlibrary: libecho.so\n",
+       std::filesystem::perms::owner_all | std::filesystem::perms::others_write, builtIn},
+      {"data missing", "engine: plugin\npair: en-zh-Hans\ndata: none.bin\nlibrary: libecho.so\n",
+       std::filesystem::perms::owner_all, builtIn},
+      {"unknown engine", "engine: quantum\npair: en-zh-Hans\ndata: echo.bin\n",
+       std::filesystem::perms::owner_all, builtIn},
+      {"another pair", "engine: plugin\npair: en-fr\ndata: echo.bin\nlibrary: libecho.so\n",
+       std::filesystem::perms::owner_all, builtIn},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(share / "added.manifest", std::ios::trunc) << c.manifest;
+    std::filesystem::permissions(share / "libecho.so", c.libraryPermissions);
+    const ProcessResult run = runProcess({(directory / "glossbridge").string()},
+                                         withInput(translateRequest("\"thank you\"")));
+    EXPECT_EQ(run.out, c.reply) << c.name;
+    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_EQ(run.exitStatus, 0) << c.name;
   }
   std::filesystem::remove_all(directory);
 }

@@ -2,10 +2,16 @@
 //
 //   glossbridge_pack_compiler --cedict <cc-cedict data/all.js> --frequencies <jieba dict.txt>
 //                             --core <core_phrases.tsv> --output <pack file>
+//                             [--manifest <manifest file>]
+//
+// The manifest tells glossbridge which engine reads the pack, and records its version,
+// sources and date (SOURCE_DATE_EPOCH when set, for a reproducible build; else today).
 //
 // Writes the pack to a temporary file beside the output and renames it into place, so an
 // interrupted build never leaves a half-written pack behind.
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +22,7 @@
 #include "glossbridge/lexicon/compiler/dictionary_sources.h"
 #include "glossbridge/lexicon/compiler/pack_writer.h"
 #include "glossbridge/lexicon/compiler/phrase_ranker.h"
+#include "glossbridge/lexicon/pack_format.h"
 
 namespace {
 
@@ -45,6 +52,34 @@ void writeAtomically(const std::filesystem::path& target, const std::string& byt
   std::filesystem::rename(temporary, target);
 }
 
+constexpr const char* kManifestTemplate =
+    "# The language pack beside this file and the engine that reads it.\n"
+    "engine: lexicon-transfer\n"
+    "pair: en-zh-Hans\n"
+    "data: %s\n"
+    "version: %u\n"
+    "sources: CC-CEDICT (cc-cedict package data, CC BY-SA 4.0); jieba word frequencies; "
+    "glossbridge core lexicon\n"
+    "date: %s\n";
+
+std::string buildDate() {
+  std::time_t now = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"))
+    now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char date[16];
+  std::strftime(date, sizeof date, "%Y-%m-%d", &utc);
+  return date;
+}
+
+std::string manifestFor(const std::filesystem::path& pack) {
+  char text[512];
+  std::snprintf(text, sizeof text, kManifestTemplate, pack.filename().c_str(),
+                glossbridge::lexicon::kPackFormatVersion, buildDate().c_str());
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +96,8 @@ int main(int argc, char** argv) {
     if (output.has_parent_path())
       std::filesystem::create_directories(output.parent_path());
     writeAtomically(output, pack);
+    if (arguments.contains("--manifest"))
+      writeAtomically(arguments.at("--manifest"), manifestFor(output));
     std::printf("pack: %zu dictionary entries, %zu phrases, %zu bytes\n", entries.size(),
                 table.size(), pack.size());
     return 0;

@@ -1,7 +1,7 @@
 #include "glossbridge/platform/linux/translation_facility_linux.h"
 
 #include "glossbridge/lexicon/pack_location.h"
-#include "glossbridge/lexicon/translator.h"
+#include "glossbridge/platform/linux/translation_engines.h"
 
 namespace glossbridge {
 namespace {
@@ -17,11 +17,15 @@ lexicon::Strategy engineStrategy(Strategy strategy) {
 
 }  // namespace
 
-const std::variant<lexicon::Pack, lexicon::PackProblem>& LinuxTranslationFacility::pack(
-    Strategy strategy) {
-  if (!pack_)
-    pack_.emplace(lexicon::Pack::open(lexicon::locatePack(), engineStrategy(strategy)));
-  return *pack_;
+TranslationEngine* LinuxTranslationFacility::engine(Strategy strategy) {
+  if (!engine_) {
+    std::vector<std::filesystem::path> directories;
+    if (const std::optional<std::filesystem::path> program = lexicon::runningExecutable())
+      for (const std::filesystem::path& candidate : lexicon::packCandidates(*program))
+        directories.push_back(candidate.parent_path());
+    engine_.emplace(chooseEngine(directories, lexicon::locatePack(), engineStrategy(strategy)));
+  }
+  return engine_->get();
 }
 
 LanguageStatus LinuxTranslationFacility::status(Language source, Language target,
@@ -29,8 +33,7 @@ LanguageStatus LinuxTranslationFacility::status(Language source, Language target
   if (!isEnglishToSimplifiedChinese(source, target))
     return LanguageStatus::unsupported;
   // A missing or damaged pack leaves the pair supported: the user can install it again.
-  return std::holds_alternative<lexicon::Pack>(pack(strategy)) ? LanguageStatus::installed
-                                                               : LanguageStatus::supported;
+  return engine(strategy) != nullptr ? LanguageStatus::installed : LanguageStatus::supported;
 }
 
 std::optional<std::string> LinuxTranslationFacility::translate(Language source, Language target,
@@ -38,10 +41,10 @@ std::optional<std::string> LinuxTranslationFacility::translate(Language source, 
                                                                std::string_view text) {
   if (!isEnglishToSimplifiedChinese(source, target))
     return std::nullopt;
-  const auto* installed = std::get_if<lexicon::Pack>(&pack(strategy));
+  TranslationEngine* installed = engine(strategy);
   if (installed == nullptr)
     return std::nullopt;
-  return lexicon::Translator(*installed).translate(text);
+  return installed->translate(text);
 }
 
 std::unique_ptr<TranslationFacility> makeTranslationFacility() {

@@ -1,17 +1,18 @@
 // The translation facility on Linux: an on-device English to Simplified Chinese language pack.
 //
 // This class is the one place that decides whether the pair is installed or only supported,
-// and the one place that translates. The pair "en" to "zh-Hans" is installed when the language
-// pack beside the program (share/glossbridge/, see glossbridge/lexicon/) loads and checks out,
-// and supported but not installed when the pack is missing or damaged; every other pair is
-// unsupported. A session may only use installed languages, so translation fails without a
-// usable pack.
+// and the one place that translates. The pair "en" to "zh-Hans" is installed when a language
+// pack beside the program (share/glossbridge/) loads and checks out with its engine (see
+// translation_engines.h: an added engine first, else the built-in lexicon/transfer engine of
+// glossbridge/lexicon/), and supported but not installed when no pack is usable; every other
+// pair is unsupported. A session may only use installed languages, so translation fails
+// without a usable pack.
 #pragma once
 
+#include <memory>
 #include <optional>
-#include <variant>
 
-#include "glossbridge/lexicon/pack.h"
+#include "glossbridge/platform/linux/translation_engine.h"
 #include "glossbridge/platform/translation_facility.h"
 
 namespace glossbridge {
@@ -28,10 +29,11 @@ class LinuxTranslationFacility final : public TranslationFacility {
                                        std::string_view text) override;
 
  private:
-  // The pack, opened by the first call of the run and kept for the rest of it.
-  const std::variant<lexicon::Pack, lexicon::PackProblem>& pack(Strategy strategy);
+  // The engine, chosen and loaded by the first call of the run and kept for the rest of it;
+  // null when no pack is usable.
+  TranslationEngine* engine(Strategy strategy);
 
-  std::optional<std::variant<lexicon::Pack, lexicon::PackProblem>> pack_;
+  std::optional<std::unique_ptr<TranslationEngine>> engine_;
 };
 
 }  // namespace glossbridge
