@@ -1,0 +1,113 @@
+// The Wayland components in the test process on the session that scripts/with-wayland-desktop
+// started, and the session's other programs (wl-copy, wl-paste, foot, GTK, the test helper) as
+// tracked child processes while our connection keeps serving the clipboard.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "caretlink/platform/wayland/wayland_connection.h"
+#include "caretlink/tests/child_process.h"
+
+namespace caretlink::testing {
+
+inline bool hasWaylandDisplay() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return display && *display;
+}
+
+#define CARETLINK_SKIP_WITHOUT_WAYLAND()                                            \
+  do {                                                                              \
+    if (!::caretlink::testing::hasWaylandDisplay())                                 \
+      GTEST_SKIP() << "no WAYLAND_DISPLAY: run under scripts/with-wayland-desktop"; \
+  } while (0)
+
+// A file holding the given bytes, removed with the object.
+class WaylandTempFile {
+ public:
+  explicit WaylandTempFile(const std::string& bytes) {
+    char name[] = "/tmp/caretlink-wayland-XXXXXX";
+    ::close(::mkstemp(name));
+    path_ = name;
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  ~WaylandTempFile() { ::unlink(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+class WaylandSession {
+ public:
+  WaylandSession() : connection_(WaylandConnection::open()) {}
+  WaylandConnection* connection() const { return connection_.get(); }
+
+  // Serves the connection until the condition holds or the time passes.
+  bool pumpUntil(const std::function<bool()>& condition, double seconds) {
+    const double deadline = waylandNow() + seconds;
+    while (!condition()) {
+      if (waylandNow() >= deadline)
+        return false;
+      if (connection_)
+        connection_->dispatchUntil([] { return false; }, 0.005);
+      else
+        ::usleep(5000);
+    }
+    return true;
+  }
+
+  struct Finished {
+    std::optional<int> status;
+    std::string output;
+  };
+  // Runs a program to its end while our connection serves; its output and status.
+  Finished run(std::vector<std::string> argv, const std::string& input = "", double seconds = 20) {
+    ChildProcess child(std::move(argv));
+    if (!input.empty())
+      child.write(input);
+    child.closeInput();
+    std::optional<int> status;
+    pumpUntil(
+        [&] {
+          status = child.waitForExit(std::chrono::milliseconds(1));
+          return status.has_value();
+        },
+        seconds);
+    return {status, child.output()};
+  }
+
+  // Waits, serving the connection, until the child's output holds `text`.
+  bool waitForOutput(ChildProcess& child, const std::string& text, double seconds) {
+    return pumpUntil(
+        [&] {
+          child.readLines(1, std::chrono::milliseconds(1));
+          return child.output().find(text) != std::string::npos;
+        },
+        seconds);
+  }
+
+  // The selection as another program reads it (wl-paste, no newline added).
+  Finished paste(const std::string& type, bool primary = false) {
+    std::vector<std::string> argv = {"/usr/bin/wl-paste", "--no-newline", "--type", type};
+    if (primary)
+      argv.push_back("--primary");
+    return run(argv);
+  }
+
+ private:
+  std::unique_ptr<WaylandConnection> connection_;
+};
+
+}  // namespace caretlink::testing
