@@ -92,7 +92,9 @@ class WaylandSession {
   bool waitForOutput(ChildProcess& child, const std::string& text, double seconds) {
     return pumpUntil(
         [&] {
-          child.readLines(1, std::chrono::milliseconds(1));
+          // One line more than there is: readLines stops at a total count.
+          const auto lines = std::count(child.output().begin(), child.output().end(), '\n');
+          child.readLines(static_cast<std::size_t>(lines) + 1, std::chrono::milliseconds(1));
           return child.output().find(text) != std::string::npos;
         },
         seconds);
