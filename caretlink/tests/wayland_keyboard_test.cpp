@@ -4,10 +4,13 @@
 #include <stdlib.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "caretlink/platform/wayland/wayland_clipboard.h"
+#include "caretlink/platform/wayland/wayland_toplevels.h"
 #include "caretlink/platform/wayland/wayland_virtual_keyboard.h"
 #include "caretlink/tests/wayland_desktop.h"
 
@@ -51,6 +54,31 @@ TEST_F(WaylandKeyboardTest, CtrlVPastesIntoAGtkEntry) {
     pasted = session.waitForOutput(gtk, "before pasted by chord\n", 0.5);
   }
   EXPECT_TRUE(pasted) << gtk.output() << gtk.errorOutput();
+}
+
+TEST_F(WaylandKeyboardTest, CtrlShiftVPastesIntoFoot) {
+  auto toplevels = WaylandToplevels::create(*session.connection());
+  ASSERT_NE(toplevels, nullptr);
+  WaylandTempFile received("");
+  offer("pasted into the terminal\n");
+  // cat writes each line the terminal hands it (the paste reaches the pty as typed input).
+  ChildProcess foot({"/usr/bin/foot", "--app-id", "caretlink-paste", "sh", "-c",
+                     "exec cat > " + received.path()});
+  ASSERT_TRUE(session.pumpUntil(
+      [&] {
+        auto active = toplevels->active();
+        return active && active->appId == "caretlink-paste";
+      },
+      30))
+      << foot.errorOutput();
+
+  ASSERT_TRUE(keyboard->tap(KeyChord::kTerminalPaste));
+  auto contents = [&] {
+    std::ifstream file(received.path(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  EXPECT_TRUE(session.pumpUntil([&] { return contents() == "pasted into the terminal\n"; }, 20))
+      << contents();
 }
 
 }  // namespace
