@@ -47,7 +47,8 @@ class WaylandClipboardTest : public ::testing::Test {
     if (!input.empty())
       child->write(input);
     child->closeInput();
-    EXPECT_TRUE(session.pumpUntil([&] { return clipboard->changeCount() != before; }, 10))
+    // A generous bound: a sanitized helper takes a while to load a large value.
+    EXPECT_TRUE(session.pumpUntil([&] { return clipboard->changeCount() != before; }, 60))
         << "the other program did not take the selection";
     return child;
   }

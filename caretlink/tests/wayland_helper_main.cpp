@@ -9,8 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +46,8 @@ int own(WaylandConnection& connection, int argc, char** argv) {
   std::vector<ClipboardEntry> entries;
   for (int i = 0; i + 1 < argc; i += 2) {
     std::ifstream file(argv[i + 1], std::ios::binary);
-    auto bytes = std::make_shared<std::string>(std::istreambuf_iterator<char>(file),
-                                               std::istreambuf_iterator<char>());
+    auto bytes = std::make_shared<std::string>(std::filesystem::file_size(argv[i + 1]), '\0');
+    file.read(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     entries.push_back({argv[i], std::move(bytes)});
   }
   if (!clipboard->take(std::move(entries))) {
