@@ -2,7 +2,6 @@
 // wl-copy / wl-paste and the test helper as the other programs of the session.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,13 +27,12 @@ std::string binaryBytes(std::size_t size) {
   return bytes;
 }
 
-class WaylandClipboardTest : public ::testing::Test {
+class WaylandClipboardTest : public WaylandTest {
  protected:
   void SetUp() override {
-    CARETLINK_SKIP_WITHOUT_WAYLAND();
-    // Our own program ignores SIGPIPE (bridge/termination.cpp); so does this test process.
-    std::signal(SIGPIPE, SIG_IGN);
-    ASSERT_NE(session.connection(), nullptr);
+    WaylandTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     clipboard = WaylandClipboard::create(*session.connection());
     ASSERT_NE(clipboard, nullptr) << "the compositor offers no data-control protocol";
   }
@@ -62,7 +60,6 @@ class WaylandClipboardTest : public ::testing::Test {
     return foreignOwner(argv, text);
   }
 
-  WaylandSession session;
   std::unique_ptr<WaylandClipboard> clipboard;
 };
 
@@ -118,13 +115,13 @@ TEST_F(WaylandClipboardTest, SnapshotAndRestoreAreByteExact) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<ChildProcess> owner;
-    std::vector<std::unique_ptr<WaylandTempFile>> files;
+    std::vector<std::unique_ptr<TempFile>> files;
     if (c.content.empty()) {
       owner = wlCopy("wl-copy text \xE2\x9C\x93");
     } else {
       std::vector<std::string> argv = {CARETLINK_WAYLAND_HELPER, "own"};
       for (const auto& [type, bytes] : c.content) {
-        files.push_back(std::make_unique<WaylandTempFile>(bytes));
+        files.push_back(std::make_unique<TempFile>(bytes));
         argv.push_back(type);
         argv.push_back(files.back()->path());
       }
@@ -166,7 +163,7 @@ TEST_F(WaylandClipboardTest, ReadsGiveUpOnSilentAndOversizedOwners) {
   }
   {
     // One byte over the limit: abandoned, nothing kept.
-    WaylandTempFile big(std::string(WaylandClipboard::kMaxItemBytes + 1, 'x'));
+    TempFile big(std::string(WaylandClipboard::kMaxItemBytes + 1, 'x'));
     auto owner =
         foreignOwner({CARETLINK_WAYLAND_HELPER, "own", "application/octet-stream", big.path()});
     const auto read = clipboard->read("application/octet-stream");

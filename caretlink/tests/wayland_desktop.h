@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "caretlink/platform/wayland/wayland_connection.h"
 #include "caretlink/tests/child_process.h"
+#include "caretlink/tests/desktop_programs.h"
 
 namespace caretlink::testing {
 
@@ -32,22 +34,6 @@ inline bool hasWaylandDisplay() {
     if (!::caretlink::testing::hasWaylandDisplay())                                 \
       GTEST_SKIP() << "no WAYLAND_DISPLAY: run under scripts/with-wayland-desktop"; \
   } while (0)
-
-// A file holding the given bytes, removed with the object.
-class WaylandTempFile {
- public:
-  explicit WaylandTempFile(const std::string& bytes) {
-    char name[] = "/tmp/caretlink-wayland-XXXXXX";
-    ::close(::mkstemp(name));
-    path_ = name;
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  ~WaylandTempFile() { ::unlink(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 class WaylandSession {
  public:
@@ -68,24 +54,13 @@ class WaylandSession {
     return true;
   }
 
-  struct Finished {
-    std::optional<int> status;
-    std::string output;
-  };
+  using Finished = FinishedProgram;
   // Runs a program to its end while our connection serves; its output and status.
   Finished run(std::vector<std::string> argv, const std::string& input = "", double seconds = 20) {
-    ChildProcess child(std::move(argv));
-    if (!input.empty())
-      child.write(input);
-    child.closeInput();
-    std::optional<int> status;
-    pumpUntil(
-        [&] {
-          status = child.waitForExit(std::chrono::milliseconds(1));
-          return status.has_value();
-        },
-        seconds);
-    return {status, child.output()};
+    return runWhileServing(std::move(argv), input, seconds,
+                           [this](const std::function<bool()>& condition, double limit) {
+                             return pumpUntil(condition, limit);
+                           });
   }
 
   // Waits, serving the connection, until the child's output holds `text`.
@@ -110,6 +85,20 @@ class WaylandSession {
 
  private:
   std::unique_ptr<WaylandConnection> connection_;
+};
+
+// A test on the Wayland session: skipped without one; our connection to it.
+class WaylandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CARETLINK_SKIP_WITHOUT_WAYLAND();
+    // Our own program ignores SIGPIPE (bridge/termination.cpp): a reader that goes away while
+    // we serve the clipboard is an EPIPE, not the end of the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    ASSERT_NE(session.connection(), nullptr) << "no compositor at WAYLAND_DISPLAY";
+  }
+
+  WaylandSession session;
 };
 
 }  // namespace caretlink::testing

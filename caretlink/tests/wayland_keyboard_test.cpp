@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -17,12 +16,12 @@
 namespace caretlink::testing {
 namespace {
 
-class WaylandKeyboardTest : public ::testing::Test {
+class WaylandKeyboardTest : public WaylandTest {
  protected:
   void SetUp() override {
-    CARETLINK_SKIP_WITHOUT_WAYLAND();
-    std::signal(SIGPIPE, SIG_IGN);
-    ASSERT_NE(session.connection(), nullptr);
+    WaylandTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     clipboard = WaylandClipboard::create(*session.connection());
     keyboard = WaylandVirtualKeyboard::create(*session.connection());
     ASSERT_NE(clipboard, nullptr);
@@ -34,7 +33,6 @@ class WaylandKeyboardTest : public ::testing::Test {
                     .has_value());
   }
 
-  WaylandSession session;
   std::unique_ptr<WaylandClipboard> clipboard;
   std::unique_ptr<WaylandVirtualKeyboard> keyboard;
 };
@@ -59,7 +57,7 @@ TEST_F(WaylandKeyboardTest, CtrlVPastesIntoAGtkEntry) {
 TEST_F(WaylandKeyboardTest, CtrlShiftVPastesIntoFoot) {
   auto toplevels = WaylandToplevels::create(*session.connection());
   ASSERT_NE(toplevels, nullptr);
-  WaylandTempFile received("");
+  TempFile received("");
   offer("pasted into the terminal\n");
   // cat writes each line the terminal hands it (the paste reaches the pty as typed input).
   ChildProcess foot({"/usr/bin/foot", "--app-id", "caretlink-paste", "sh", "-c",

@@ -56,11 +56,12 @@ TEST(SwayTree, WindowsAndTheProcessOfAToplevel) {
     EXPECT_EQ(pidOfToplevel(c.toplevel, windows), c.pid) << c.name;
 }
 
-class WaylandWorkspaceTest : public ::testing::Test {
+class WaylandWorkspaceTest : public WaylandTest {
  protected:
   void SetUp() override {
-    CARETLINK_SKIP_WITHOUT_WAYLAND();
-    ASSERT_NE(session.connection(), nullptr);
+    WaylandTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     toplevels = WaylandToplevels::create(*session.connection());
     ASSERT_NE(toplevels, nullptr) << "the compositor offers no foreign-toplevel protocol";
     sway = SwayIpc::connect();
@@ -89,7 +90,6 @@ class WaylandWorkspaceTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  WaylandSession session;
   std::unique_ptr<WaylandToplevels> toplevels;
   std::unique_ptr<SwayIpc> sway;
 };

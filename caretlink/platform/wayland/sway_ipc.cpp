@@ -112,11 +112,12 @@ std::unique_ptr<SwayIpc> SwayIpc::connect(const char* path) {
     path = std::getenv("SWAYSOCK");
   }
   sockaddr_un address{};
-  if (path == nullptr || std::strlen(path) >= sizeof address.sun_path) {
+  const std::size_t length = path != nullptr ? std::strlen(path) : 0;
+  if (length == 0 || length >= sizeof address.sun_path) {
     return nullptr;
   }
   address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, path);
+  std::memcpy(address.sun_path, path, length + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     return nullptr;
