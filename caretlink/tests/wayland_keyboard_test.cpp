@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "caretlink/platform/wayland/wayland_toplevels.h"
 #include "caretlink/platform/wayland/wayland_virtual_keyboard.h"
 #include "caretlink/tests/wayland_desktop.h"
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 namespace caretlink::testing {
 namespace {
@@ -54,30 +58,88 @@ TEST_F(WaylandKeyboardTest, CtrlVPastesIntoAGtkEntry) {
   EXPECT_TRUE(pasted) << gtk.output() << gtk.errorOutput();
 }
 
-TEST_F(WaylandKeyboardTest, CtrlShiftVPastesIntoFoot) {
+// The user's keyboard, played by a second virtual keyboard of the session with the same keymap:
+// it holds Shift while ours types.
+class HeldShift {
+ public:
+  explicit HeldShift(WaylandConnection& connection) : connection_(connection) {
+    manager_ = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        connection.bind(zwp_virtual_keyboard_manager_v1_interface, 1));
+    keyboard_ =
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager_, connection.seat());
+    const std::string keymap = WaylandKeymap::usLayout()->text();
+    const int fd = memfd_create("held-shift-keymap", MFD_CLOEXEC);
+    EXPECT_EQ(write(fd, keymap.c_str(), keymap.size() + 1),
+              static_cast<ssize_t>(keymap.size() + 1));
+    zwp_virtual_keyboard_v1_keymap(keyboard_, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                   static_cast<std::uint32_t>(keymap.size() + 1));
+    close(fd);
+    const ChordKeys shift = WaylandKeymap::usLayout()->keysOf(KeyChord::kTerminalPaste);
+    zwp_virtual_keyboard_v1_key(keyboard_, 0, shift.modifierKeys.back(),
+                                WL_KEYBOARD_KEY_STATE_PRESSED);
+    // Shift's mask: the terminal chord's mask without Ctrl's.
+    const ChordKeys ctrl = WaylandKeymap::usLayout()->keysOf(KeyChord::kPaste);
+    zwp_virtual_keyboard_v1_modifiers(keyboard_, shift.modifierMask & ~ctrl.modifierMask, 0, 0, 0);
+    EXPECT_TRUE(connection.roundtrip());
+  }
+  ~HeldShift() {
+    zwp_virtual_keyboard_v1_destroy(keyboard_);
+    zwp_virtual_keyboard_manager_v1_destroy(manager_);
+    connection_.roundtrip();
+  }
+
+ private:
+  WaylandConnection& connection_;
+  zwp_virtual_keyboard_manager_v1* manager_;
+  zwp_virtual_keyboard_v1* keyboard_;
+};
+
+// foot pastes on Ctrl+Shift+V and sends any other chord to the program as bytes; in raw mode cat
+// writes exactly what the terminal sends.
+TEST_F(WaylandKeyboardTest, ChordsReachFootExactlyAsTyped) {
   auto toplevels = WaylandToplevels::create(*session.connection());
   ASSERT_NE(toplevels, nullptr);
-  TempFile received("");
-  offer("pasted into the terminal\n");
-  // cat writes each line the terminal hands it (the paste reaches the pty as typed input).
-  ChildProcess foot({"/usr/bin/foot", "--app-id", "caretlink-paste", "sh", "-c",
-                     "exec cat > " + received.path()});
-  ASSERT_TRUE(session.pumpUntil(
-      [&] {
-        auto active = toplevels->active();
-        return active && active->appId == "caretlink-paste";
-      },
-      30))
-      << foot.errorOutput();
-
-  ASSERT_TRUE(keyboard->tap(KeyChord::kTerminalPaste));
-  auto contents = [&] {
-    std::ifstream file(received.path(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  offer("pasted into the terminal");
+  struct Case {
+    const char* name;
+    KeyChord chord;
+    bool userHoldsShift;
+    std::string received;
   };
-  EXPECT_TRUE(session.pumpUntil([&] { return contents() == "pasted into the terminal\n"; }, 20))
-      << contents();
+  const std::vector<Case> cases = {
+      {"the terminal's paste chord pastes", KeyChord::kTerminalPaste, false,
+       "pasted into the terminal"},
+      // Were the user's Shift added to our Ctrl+V, foot would paste instead.
+      {"Ctrl+V stays Ctrl+V while the user holds Shift", KeyChord::kPaste, true, "\x16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile received("");
+    const std::string appId = "caretlink-chord-" + std::to_string(&c - cases.data());
+    ChildProcess foot(
+        {"/usr/bin/foot", "--app-id", appId, "sh", "-c",
+         // "r" once the terminal is raw: only then is what we type passed on
+         // byte for byte (a cooked terminal would take ^V for itself).
+         "stty raw -echo && printf r > " + received.path() + " && exec cat >> " + received.path()});
+    ASSERT_TRUE(session.pumpUntil(
+        [&] {
+          auto active = toplevels->active();
+          return active && active->appId == appId;
+        },
+        30))
+        << foot.errorOutput();
+    auto contents = [&] {
+      std::ifstream file(received.path(), std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    ASSERT_TRUE(session.pumpUntil([&] { return contents() == "r"; }, 30));
+    std::unique_ptr<HeldShift> shift;
+    if (c.userHoldsShift)
+      shift = std::make_unique<HeldShift>(*session.connection());
+    ASSERT_TRUE(keyboard->tap(c.chord));
+    EXPECT_TRUE(session.pumpUntil([&] { return contents() == "r" + c.received; }, 20))
+        << "received: " << contents();
+  }
 }
-
 }  // namespace
 }  // namespace caretlink::testing
