@@ -128,9 +128,17 @@ TEST_F(WaylandWorkspaceTest, FrontmostProcessActivationAndNotifications) {
                                                             "caretlink-first", "caretlink-second"};
   EXPECT_EQ(activations, expected);
 
-  // A closed window leaves the list.
+  // A closed window leaves the list; sway activates the one left, and once that one is closed
+  // too, "none" is announced.
   second.reset();
   EXPECT_TRUE(session.pumpUntil([&] { return !find("caretlink-second"); }, 10));
+  first.reset();
+  EXPECT_TRUE(session.pumpUntil([&] { return !find("caretlink-first"); }, 10));
+  session.pumpUntil([&] { return activations.size() >= expected.size() + 2; }, 10);
+  const std::vector<std::optional<std::string>> afterClosing = {"caretlink-first", std::nullopt};
+  EXPECT_EQ(
+      std::vector(activations.begin() + static_cast<long>(expected.size()), activations.end()),
+      afterClosing);
 }
 
 }  // namespace
