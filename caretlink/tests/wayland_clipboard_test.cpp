@@ -27,16 +27,8 @@ std::string binaryBytes(std::size_t size) {
   return bytes;
 }
 
-class WaylandClipboardTest : public WaylandTest {
+class WaylandClipboardTest : public WaylandClipboardSessionTest {
  protected:
-  void SetUp() override {
-    WaylandTest::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    clipboard = WaylandClipboard::create(*session.connection());
-    ASSERT_NE(clipboard, nullptr) << "the compositor offers no data-control protocol";
-  }
-
   // Starts an owner (wl-copy in the foreground, the helper) and waits until our count moved.
   std::unique_ptr<ChildProcess> foreignOwner(std::vector<std::string> argv,
                                              const std::string& input = "") {
@@ -59,8 +51,6 @@ class WaylandClipboardTest : public WaylandTest {
     }
     return foreignOwner(argv, text);
   }
-
-  std::unique_ptr<WaylandClipboard> clipboard;
 };
 
 TEST_F(WaylandClipboardTest, CountsEveryOwnerChangeOnceOursIncluded) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "caretlink/platform/wayland/wayland_clipboard.h"
 #include "caretlink/platform/wayland/wayland_connection.h"
 #include "caretlink/tests/child_process.h"
 #include "caretlink/tests/desktop_programs.h"
@@ -99,6 +100,20 @@ class WaylandTest : public ::testing::Test {
   }
 
   WaylandSession session;
+};
+
+// A test of our clipboard on the Wayland session.
+class WaylandClipboardSessionTest : public WaylandTest {
+ protected:
+  void SetUp() override {
+    WaylandTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    clipboard = WaylandClipboard::create(*session.connection());
+    ASSERT_NE(clipboard, nullptr) << "the compositor offers no data-control protocol";
+  }
+
+  std::unique_ptr<WaylandClipboard> clipboard;
 };
 
 }  // namespace caretlink::testing

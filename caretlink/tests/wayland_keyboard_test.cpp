@@ -20,15 +20,13 @@
 namespace caretlink::testing {
 namespace {
 
-class WaylandKeyboardTest : public WaylandTest {
+class WaylandKeyboardTest : public WaylandClipboardSessionTest {
  protected:
   void SetUp() override {
-    WaylandTest::SetUp();
+    WaylandClipboardSessionTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    clipboard = WaylandClipboard::create(*session.connection());
     keyboard = WaylandVirtualKeyboard::create(*session.connection());
-    ASSERT_NE(clipboard, nullptr);
     ASSERT_NE(keyboard, nullptr) << "the compositor offers no virtual keyboard";
   }
 
@@ -37,7 +35,6 @@ class WaylandKeyboardTest : public WaylandTest {
                     .has_value());
   }
 
-  std::unique_ptr<WaylandClipboard> clipboard;
   std::unique_ptr<WaylandVirtualKeyboard> keyboard;
 };
 
