@@ -23,6 +23,7 @@
 #include "caretlink/platform/linux/x11_pasteboard.h"
 #include "caretlink/platform/linux/x11_workspace.h"
 #include "caretlink/tests/child_process.h"
+#include "caretlink/tests/desktop_programs.h"
 
 namespace caretlink::testing {
 
@@ -36,23 +37,6 @@ inline bool hasDisplay() {
     if (!::caretlink::testing::hasDisplay())                        \
       GTEST_SKIP() << "no DISPLAY: run under scripts/with-desktop"; \
   } while (0)
-
-// A file with the given bytes, removed with the object.
-class TempFile {
- public:
-  explicit TempFile(const std::string& bytes) {
-    char name[] = "/tmp/caretlink-x11-XXXXXX";
-    const int fd = ::mkstemp(name);
-    ::close(fd);
-    path_ = name;
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  ~TempFile() { ::unlink(path_.c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 inline std::string randomBytes(std::size_t size, unsigned seed) {
   std::mt19937 generator(seed);
@@ -106,24 +90,13 @@ struct X11Desktop {
   }
 
   // Runs a program to its end while the loop serves our clipboard; its output and status.
-  struct Finished {
-    std::optional<int> status;
-    std::string output;
-  };
+  using Finished = FinishedProgram;
   Finished run(std::vector<std::string> argv, const std::string& input = "",
                double seconds = kEventBound) {
-    ChildProcess child(std::move(argv));
-    if (!input.empty())
-      child.write(input);
-    child.closeInput();
-    std::optional<int> status;
-    pumpUntil(
-        [&] {
-          status = child.waitForExit(std::chrono::milliseconds(1));
-          return status.has_value();
-        },
-        seconds);
-    return {status, child.output()};
+    return runWhileServing(std::move(argv), input, seconds,
+                           [this](const std::function<bool()>& condition, double limit) {
+                             return pumpUntil(condition, limit);
+                           });
   }
 
   // Waits, serving the loop, until the child has printed `lines` lines.
