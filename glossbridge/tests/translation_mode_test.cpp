@@ -70,7 +70,7 @@ std::vector<Case> cases() {
       {"PdfTextAfterAnotherArgument", {}, {"x", "pdf-text"}, kStatusRequest, kInstalled},
       {"PdfTextInUpperCase", {}, {"PDF-TEXT"}, kStatusRequest, kInstalled},
       {"PdfTextCapitalised", {}, {"Pdf-text"}, kStatusRequest, kInstalled},
-      {"OtherArgument", {}, {"--help"}, kStatusRequest, kInstalled},
+      {"OtherArgument", {}, {"--verbose"}, kStatusRequest, kInstalled},
       {"EmptyArgument", {}, {""}, kStatusRequest, kInstalled},
       {"PdfBytesInTranslationMode", {}, {"pdf-text", "pdf-text"}, "%PDF-1.4\n%%EOF\n",
        kEarlyInvalid},
