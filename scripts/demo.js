@@ -142,5 +142,6 @@ async function main() {
 
 main().catch((error) => {
   console.error(`demo failed: ${error.message}`);
+  console.error('For what the desktop lacks, run: build/caretlink/caretlink --diagnose');
   process.exitCode = 1;
 });

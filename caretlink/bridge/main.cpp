@@ -3,11 +3,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "caretlink/bridge/command_line.h"
+#include "caretlink/bridge/decision_log_file.h"
 #include "caretlink/bridge/probe.h"
 #include "caretlink/bridge/request_loop.h"
+#include "caretlink/platform/linux/desktop_diagnosis.h"
 #include "caretlink/platform/linux/linux_platform.h"
 
 namespace {
@@ -22,19 +28,34 @@ void silenceStandardError() {
   ::close(null);
 }
 
+void writeOut(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   silenceStandardError();
-  auto desktop = caretlink::makeLinuxPlatform();
-  if (argc == 2 && std::string_view(argv[1]) == "--watch-keyboard") {
-    caretlink::runProbe(desktop->platform().keyboard, caretlink::systemProbeClock(),
-                        [](std::string_view text) {
-                          std::fwrite(text.data(), 1, text.size(), stdout);
-                          std::fflush(stdout);
-                        });
-    return 0;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  switch (caretlink::selectRunMode(arguments)) {
+    case caretlink::RunMode::help:
+      writeOut(caretlink::helpText(CARETLINK_VERSION));
+      return 0;
+    case caretlink::RunMode::version:
+      writeOut("caretlink " CARETLINK_VERSION "\n");
+      return 0;
+    case caretlink::RunMode::diagnose:
+      return caretlink::diagnoseDesktop(std::cout) ? 0 : 1;
+    case caretlink::RunMode::probe: {
+      auto desktop = caretlink::makeLinuxPlatform();
+      caretlink::runProbe(desktop->platform().keyboard, caretlink::systemProbeClock(), writeOut);
+      return 0;
+    }
+    case caretlink::RunMode::bridge:
+      break;
   }
+  auto desktop = caretlink::makeLinuxPlatform();
   auto hooks = caretlink::standardProcessHooks();
   // Before the exit, give the desktop its last word (on X11: hand the clipboard we own to the
   // clipboard manager).
@@ -42,6 +63,7 @@ int main(int argc, char** argv) {
     desktop->prepareExit();
     exit();
   };
-  caretlink::runBridge(desktop->platform(), std::move(hooks), STDIN_FILENO);
+  caretlink::runBridge(desktop->platform(), std::move(hooks), STDIN_FILENO,
+                       caretlink::openDecisionLog(std::getenv(caretlink::kDecisionLogVariable)));
   return 0;
 }

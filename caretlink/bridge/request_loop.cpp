@@ -9,6 +9,7 @@
 #include "caretlink/bridge/handle.h"
 #include "caretlink/bridge/line_reader.h"
 #include "caretlink/bridge/request_line.h"
+#include "caretlink/bridge/request_summary.h"
 #include "caretlink/bridge/termination.h"
 #include "caretlink/tracking/focus_watch.h"
 
@@ -50,7 +51,11 @@ void RequestLoop::serveRequest(const common::Json& request, std::int64_t id) {
   context_.state.inOperation = true;
   common::Json reply = handle(context_, request);
   context_.state.inOperation = false;
+  if (context_.state.log.enabled())
+    context_.state.log.note("request ", id, " ", summarizeRequest(request), ": ",
+                            summarizeReply(reply));
   if (context_.terminating()) {
+    context_.state.log.note("request ", id, ": not answered, the process is ending");
     hooks_.exitProcess();
     return;
   }
@@ -72,8 +77,9 @@ void RequestLoop::checkShutdown() {
     hooks_.exitProcess();
 }
 
-void runBridge(Platform& platform, ProcessHooks hooks, int inputFd) {
+void runBridge(Platform& platform, ProcessHooks hooks, int inputFd, DecisionLog log) {
   Context context{State{}, platform};
+  context.state.log = std::move(log);
   context.state.terminationRequested = &processTerminationFlag();
   installTerminationHandler();
   RequestLoop loop(context, std::move(hooks));

@@ -41,9 +41,9 @@ class RequestLoop {
   ProcessHooks hooks_;
 };
 
-// The whole bridge mode on a given platform: state at its start values, handler, loop.
-// Never returns in production.
-void runBridge(Platform& platform, ProcessHooks hooks, int inputFd);
+// The whole bridge mode on a given platform: state at its start values, handler, loop, and
+// the decision log (off by default). Never returns in production.
+void runBridge(Platform& platform, ProcessHooks hooks, int inputFd, DecisionLog log = {});
 
 // The production hooks: standard output and _exit(0).
 ProcessHooks standardProcessHooks();

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "caretlink/core/decision_log.h"
 #include "caretlink/platform/platform.h"
 #include "caretlink/tracking/target.h"
 
@@ -39,6 +40,9 @@ struct State {
 
   // The observer of the target's application; at most one.
   std::unique_ptr<AXObserver> axObserver;
+
+  // Where decisions are recorded; off unless the process was started with a log.
+  DecisionLog log;
 };
 
 struct Context {

@@ -61,8 +61,10 @@ Json paste(Context& context, const std::string& text, const std::optional<std::s
   if (!state.target)
     return fail(code::kNoTarget);
   const Target target = *state.target;
-  if (token && *token != target.token)
+  if (token && *token != target.token) {
+    context.state.log.note("paste: the token is not the current target's");
     return fail(code::kTargetChanged);
+  }
   if (!isFresh(target, context.now(), state.ttl)) {
     state.target.reset();
     return fail(code::kTargetExpired);
@@ -73,13 +75,17 @@ Json paste(Context& context, const std::string& text, const std::optional<std::s
   }
   // An unreadable selection does not stop the delivery; a different one does.
   const auto current = stringInRange(context, target.element, target.range);
-  if (current && *current != target.text)
+  if (current && *current != target.text) {
+    context.state.log.note("paste: the text in the captured range has changed");
     return fail(code::kTargetChanged);
+  }
 
   auto verification =
       std::make_shared<const TextVerification>(prepareTextVerification(context, target, text));
-  if (!acceptsText(context, target.element))
+  if (!acceptsText(context, target.element)) {
+    context.state.log.note("paste: the target says it is neither editable nor settable");
     return fail(code::kReadOnlyTarget);
+  }
 
   auto item = std::make_shared<NewPasteboardItem>();
   item->setString(text, context.platform.pasteboard.types().plainText);

@@ -14,21 +14,38 @@ bool isFrontmost(Context& context, Pid pid) {
   return front && front->pid == pid;
 }
 
-// The checks right before the clipboard is touched.
-bool stillBeforeWriting(Context& context, Pasteboard& pasteboard, std::int64_t startRevision,
-                        Pid pid, const Check& validTarget) {
-  return pasteboard.changeCount() == startRevision && validTarget() &&
-         !context.platform.keyboard.isSecureEventInputEnabled() && isFrontmost(context, pid) &&
-         !context.terminating();
+// The checks right before the clipboard is touched: the first that fails, or nullptr.
+const char* changeBeforeWriting(Context& context, Pasteboard& pasteboard,
+                                std::int64_t startRevision, Pid pid, const Check& validTarget) {
+  if (pasteboard.changeCount() != startRevision)
+    return "the clipboard changed while it was saved";
+  if (!validTarget())
+    return "the target is no longer focused with the same selection";
+  if (context.platform.keyboard.isSecureEventInputEnabled())
+    return "another program holds the keyboard (secure input)";
+  if (!isFrontmost(context, pid))
+    return "the target application is no longer in front";
+  if (context.terminating())
+    return "the process is ending";
+  return nullptr;
 }
 
 // The checks right before the keystroke: the items must be on the clipboard exactly as this
-// transaction wrote them, marker included.
-bool stillBeforeKeystroke(Context& context, Pasteboard& pasteboard, std::int64_t writeRevision,
-                          const PasteboardSnapshot& written, Pid pid, const Check& validTarget) {
-  return validTarget() && !context.platform.keyboard.isSecureEventInputEnabled() &&
-         matchesClipboard(pasteboard, written, writeRevision) && isFrontmost(context, pid) &&
-         !context.terminating();
+// transaction wrote them, marker included. The first that fails, or nullptr.
+const char* changeBeforeKeystroke(Context& context, Pasteboard& pasteboard,
+                                  std::int64_t writeRevision, const PasteboardSnapshot& written,
+                                  Pid pid, const Check& validTarget) {
+  if (!validTarget())
+    return "the target is no longer focused with the same selection";
+  if (context.platform.keyboard.isSecureEventInputEnabled())
+    return "another program holds the keyboard (secure input)";
+  if (!matchesClipboard(pasteboard, written, writeRevision))
+    return "the clipboard no longer holds what was written";
+  if (!isFrontmost(context, pid))
+    return "the target application is no longer in front";
+  if (context.terminating())
+    return "the process is ending";
+  return nullptr;
 }
 
 // Posts Command+V (key down, then key up) to the process. False when the events cannot be
@@ -59,10 +76,16 @@ Json systemPaste(Context& context, Pid pid, const std::string& appName,
   const auto saved =
       snapshotItems(pasteboard.pasteboardItems().value_or(PasteboardItems{}), kSnapshotByteLimit)
           .snapshot;
-  if (!saved)
+  if (!saved) {
+    context.state.log.note("paste: the clipboard could not be saved (unreadable or too large)");
     return fail(code::kClipboardFailed);
-  if (!stillBeforeWriting(context, pasteboard, startRevision, pid, validTarget))
+  }
+  context.state.log.note("paste: saved the clipboard, ", saved->size(), " item(s)");
+  if (const char* change =
+          changeBeforeWriting(context, pasteboard, startRevision, pid, validTarget)) {
+    context.state.log.note("paste: stopped before writing the clipboard, ", change);
     return fail(code::kTargetChanged);
+  }
 
   const std::string operationId = common::makeUuid();
   PasteboardSnapshot written;
@@ -83,16 +106,25 @@ Json systemPaste(Context& context, Pid pid, const std::string& appName,
 
   Json reply;
   bool requireWritten = true;
+  const char* change = nullptr;
   if (!pasteboard.writeObjects(items)) {
+    context.state.log.note("paste: the clipboard refused the items");
     reply = fail(code::kClipboardFailed);
     requireWritten = false;
-  } else if (!stillBeforeKeystroke(context, pasteboard, writeRevision, written, pid, validTarget)) {
+  } else if ((change = changeBeforeKeystroke(context, pasteboard, writeRevision, written, pid,
+                                             validTarget))) {
+    context.state.log.note("paste: stopped before the keystroke, ", change);
     reply = fail(code::kTargetChanged);
   } else if (!postPasteKeystroke(context, pid)) {
+    context.state.log.note("paste: the keystroke could not be created");
     reply = fail(code::kWriteFailed);
   } else {
     if (verify) {
-      reply = waitFor(context, verify) ? delivered(appName, true) : fail(code::kVerifyFailed);
+      const bool arrived = waitFor(context, verify);
+      if (!arrived)
+        context.state.log.note("paste: the text was not read back where it was pasted within ",
+                               kWaitWindowSeconds, " s");
+      reply = arrived ? delivered(appName, true) : fail(code::kVerifyFailed);
     } else {
       waitFor(context, [] { return false; });
       reply = delivered(appName, false);
@@ -101,8 +133,10 @@ Json systemPaste(Context& context, Pid pid, const std::string& appName,
     context.state.target.reset();
   }
 
-  if (!restoreClipboard(pasteboard, *saved, writeRevision, written, requireWritten))
+  if (!restoreClipboard(pasteboard, *saved, writeRevision, written, requireWritten)) {
+    context.state.log.note("paste: the saved clipboard could not be put back");
     return fail(code::kClipboardRestoreFailed);
+  }
   return reply;
 }
 
@@ -134,16 +168,25 @@ bool waitFor(Context& context, const Check& condition) {
 bool activateTarget(Context& context, const Target& target) {
   Workspace& workspace = context.platform.workspace;
   const auto front = workspace.frontmostApplication();
-  if (!front)
+  if (!front) {
+    context.state.log.note("paste: no frontmost application");
     return false;
+  }
   // Activation is attempted only while the host or the target itself is in front.
-  if (front->pid != context.state.hostPid && front->pid != target.pid)
+  if (front->pid != context.state.hostPid && front->pid != target.pid) {
+    context.state.log.note("paste: pid ", front->pid,
+                           " is in front, neither the host nor the target");
     return false;
-  if (!valid(context, target))
+  }
+  if (!valid(context, target)) {
+    context.state.log.note("paste: the target is no longer focused with the same selection");
     return false;
+  }
   const auto application = workspace.runningApplication(target.pid);
-  if (!application || application->terminated)
+  if (!application || application->terminated) {
+    context.state.log.note("paste: the target application has ended");
     return false;
+  }
   if (front->pid != target.pid) {
     workspace.activate(target.pid);
     Accessibility& accessibility = context.platform.accessibility;
@@ -151,11 +194,19 @@ bool activateTarget(Context& context, const Target& target) {
     accessibility.setMessagingTimeout(element, kActivationMessagingTimeout);
     accessibility.setAttributeValue(element, "AXFrontmost", AXValue{true});
   }
-  if (!waitFor(context, [&] { return isFrontmost(context, target.pid); }))
+  if (!waitFor(context, [&] { return isFrontmost(context, target.pid); })) {
+    context.state.log.note("paste: the target application did not come to the front");
     return false;
-  if (context.platform.keyboard.isSecureEventInputEnabled())
+  }
+  if (context.platform.keyboard.isSecureEventInputEnabled()) {
+    context.state.log.note("paste: another program holds the keyboard (secure input)");
     return false;
-  return valid(context, target);
+  }
+  if (!valid(context, target)) {
+    context.state.log.note("paste: the target changed while it came to the front");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace caretlink

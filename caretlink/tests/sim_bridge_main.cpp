@@ -9,6 +9,7 @@
 // A second argument names a file that receives, at exit, a JSON report of the simulated
 // desktop's clipboard and of what this process did to it, so that a test can tell from
 // outside what the process left behind.
+// CARETLINK_LOG names a decision log file, as for the program itself.
 // A third argument is the scene's option:
 //   editor   "terminate-at=R:N": the process signals itself SIGTERM right after the N-th
 //            clipboard operation that follows its R-th reply, to stop the request after
@@ -23,11 +24,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "caretlink/bridge/decision_log_file.h"
 #include "caretlink/bridge/request_loop.h"
 #include "caretlink/platform/linux/glib_run_loop.h"
 #include "caretlink/platform/sim/sim_platform.h"
@@ -158,6 +161,7 @@ int main(int argc, char** argv) {
       exitProcess();
     };
   }
-  runBridge(desktop.platform(), std::move(hooks), STDIN_FILENO);
+  runBridge(desktop.platform(), std::move(hooks), STDIN_FILENO,
+            openDecisionLog(std::getenv(kDecisionLogVariable)));
   return 0;
 }

@@ -20,8 +20,7 @@ using common::Json;
 // A GTK window whose entry flattens pasted line breaks and whose text view accepts images and
 // file lists, printing what it received (fixtures/gtk_paste_target.py).
 std::vector<std::string> pasteTarget(const std::string& focus, const std::string& text) {
-  const auto script =
-      std::filesystem::path(__FILE__).parent_path() / "fixtures" / "gtk_paste_target.py";
+  const auto script = std::filesystem::path(CARETLINK_TEST_FIXTURES) / "gtk_paste_target.py";
   return {"/usr/bin/python3", script.string(), focus, text};
 }
 

@@ -55,15 +55,19 @@ Json observe(Context& context) {
   Platform& platform = context.platform;
 
   if (!state.configured || !platform.accessibility.isProcessTrusted()) {
+    context.state.log.note("observe: refused, ", state.configured ? "accessibility is not available"
+                                                                  : "not configured yet");
     state.target.reset();
     return status(context, code::kPermissionDenied);
   }
   if (platform.keyboard.isSecureEventInputEnabled()) {
+    context.state.log.note("observe: refused, another program holds the keyboard (secure input)");
     state.target.reset();
     return status(context, code::kSecureInput);
   }
   const auto frontmost = platform.workspace.frontmostApplication();
   if (!frontmost) {
+    context.state.log.note("observe: no frontmost application");
     state.target.reset();
     return status(context);
   }
@@ -76,6 +80,7 @@ Json observe(Context& context) {
     reply = status(context);
   } else {
     if (!allowed(state, pid)) {
+      context.state.log.note("observe: frontmost pid ", pid, " is not among the allowed pids");
       state.target.reset();
       return status(context);
     }
@@ -84,12 +89,18 @@ Json observe(Context& context) {
 
     std::optional<TextRange> selection;
     std::optional<std::string> text;
-    if (element && isSafe(context, *element)) {
+    const bool safe = element && isSafe(context, *element);
+    if (safe) {
       selection = range(context, *element);
       if (selection)
         text = selected(context, *element, *selection);
     }
     if (!text) {
+      context.state.log.note("observe: no target in pid ", pid, ", ",
+                             !element     ? "no focused element found"
+                             : !safe      ? "the focused element is not a safe text input"
+                             : !selection ? "no selection or caret readable"
+                                          : "the selected text is unreadable or too long");
       state.target.reset();
       reply = status(context, code::kUnsupportedTarget);
       if (manualPaste)
@@ -105,6 +116,7 @@ Json observe(Context& context) {
                       platform.accessibility.isEqual(target->element, *element) &&
                       sameRange(target->range, *selection) && target->text == *text;
     if (same && !isFresh(*target, context.now(), state.ttl)) {
+      context.state.log.note("observe: the unchanged selection in pid ", pid, " has expired");
       // The stored target stays as it is, so the same unchanged selection keeps expiring.
       reply = status(context, code::kTargetExpired);
       if (manualPaste)

@@ -71,7 +71,7 @@ std::vector<Case> cases() {
       {"PdfTextAfterAnotherArgument", {}, {"x", "pdf-text"}, kStatusRequest, kInstalled},
       {"PdfTextInUpperCase", {}, {"PDF-TEXT"}, kStatusRequest, kInstalled},
       {"PdfTextCapitalised", {}, {"Pdf-text"}, kStatusRequest, kInstalled},
-      {"OtherArgument", {}, {"--help"}, kStatusRequest, kInstalled},
+      {"OtherArgument", {}, {"--verbose"}, kStatusRequest, kInstalled},
       {"EmptyArgument", {}, {""}, kStatusRequest, kInstalled},
       {"PdfBytesInTranslationMode",
        {},
