@@ -63,6 +63,20 @@ test('dark mode, muted grey and small interface text are read at the accurate le
   }
 });
 
+test('text is read row by row, left to right within a row', async () => {
+  // A form: each field's text sits a few pixels higher than its label, a table row's cells
+  // likewise; reading by the top edge alone would put every field before its label.
+  const file = render('form.png', { text: 'Full name', size: 14, width: 420, height: 110,
+    baseline: 34,
+    extra: ['-annotate', '+200+29', 'Ada Lovelace', '-annotate', '+12+84', 'Time zone',
+      '-annotate', '+200+79', 'Europe/London'] });
+  for (const recognitionLevel of [0, 1]) {
+    const result = await glyphscan.recognize(file, { recognitionLevel });
+    assert.equal(result.text, 'Full name Ada Lovelace Time zone Europe/London',
+      `level ${recognitionLevel}`);
+  }
+});
+
 test('Chinese text is recognised with zh-Hans', async () => {
   const text = '打开最近使用的文件';
   const file = render('chinese.png', { text, font: 'Noto-Sans-CJK-SC', width: 420 });
