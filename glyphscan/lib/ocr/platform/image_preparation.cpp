@@ -147,3 +147,57 @@ PreparedImage prepareLine(PIX* grey, const PixelBox& box, int lineHeight, Polari
       std::clamp(static_cast<double>(lineHeight) / height, 1.0, kLargestLineScale), lineHeight / 2,
       background);
 }
+
+std::vector<PixelBox> filledAreas(PIX* grey) {
+  // Pixels clearly apart from the dominant level, then their connected areas that are filled
+  // (a label's strokes are holes in its button, a line of text is mostly gaps), of a control's
+  // height and not a whole panel.
+  constexpr int kApart = 48;
+  constexpr int kLowest = 14;
+  constexpr int kHighest = 80;
+  constexpr int kWidestPerHeight = 40;
+  constexpr double kLeastFill = 0.5;
+  constexpr double kLargestShareOfImage = 0.25;
+  std::vector<PixelBox> areas;
+  const int width = pixGetWidth(grey);
+  const int height = pixGetHeight(grey);
+  const PixPtr mask(pixCreate(width, height, 1));
+  if (!mask) {
+    return areas;
+  }
+  const int background = dominantGreyLevel(grey);
+  for (int y = 0; y < height; ++y) {
+    l_uint32* greyLine = pixGetData(grey) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(grey);
+    l_uint32* maskLine =
+        pixGetData(mask.get()) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(mask.get());
+    for (int x = 0; x < width; ++x) {
+      if (std::abs(static_cast<int>(GET_DATA_BYTE(greyLine, x)) - background) > kApart) {
+        SET_DATA_BIT(maskLine, x);
+      }
+    }
+  }
+  BOXA* boxes = pixConnCompBB(mask.get(), 8);
+  if (boxes == nullptr) {
+    return areas;
+  }
+  for (int i = 0; i < boxaGetCount(boxes); ++i) {
+    l_int32 left = 0;
+    l_int32 top = 0;
+    l_int32 w = 0;
+    l_int32 h = 0;
+    boxaGetBoxGeometry(boxes, i, &left, &top, &w, &h);
+    if (h < kLowest || h > kHighest || w < h || w > kWidestPerHeight * h ||
+        static_cast<double>(w) * h > kLargestShareOfImage * width * height) {
+      continue;
+    }
+    BOX* box = boxaGetBox(boxes, i, L_CLONE);
+    l_int32 count = 0;
+    pixCountPixelsInRect(mask.get(), box, &count, nullptr);
+    boxDestroy(&box);
+    if (count >= kLeastFill * w * h) {
+      areas.push_back({left, top, left + w, top + h});
+    }
+  }
+  boxaDestroy(&boxes);
+  return areas;
+}

@@ -4,6 +4,8 @@
 // enlarged so that small interface text has enough pixels per stroke, with a blank margin so that
 // text touching the edge is still found as a line.
 
+#include <vector>
+
 #include "lib/ocr/platform/leptonica_handles.h"
 #include "lib/ocr/platform/recognition_settings.h"
 
@@ -42,3 +44,7 @@ struct PixelBox {
 // coloured button, whose edges would otherwise read as strokes), enlarged until the line is
 // `lineHeight` pixels high, with a blank margin.
 PreparedImage prepareLine(PIX* grey, const PixelBox& box, int lineHeight, Polarity polarity);
+
+// Filled areas of button size that stand out from the image's background: buttons, selected text,
+// badges. Their labels are often light on a colour that a whole-image pass sees as one dark blob.
+std::vector<PixelBox> filledAreas(PIX* grey);

@@ -44,6 +44,12 @@ struct FoundLine {
   std::string text;
   float confidence;
   PixelBox box;
+
+  bool overlaps(const FoundLine& other) const {
+    const int width = std::min(box.right, other.box.right) - std::max(box.left, other.box.left);
+    const int height = std::min(box.bottom, other.box.bottom) - std::max(box.top, other.box.top);
+    return width > 0 && height > 0;
+  }
 };
 
 std::string lineText(const char* text) {
@@ -125,6 +131,43 @@ void rereadLine(tesseract::TessBaseAPI& engine, PIX* grey, FoundLine& line,
   }
 }
 
+// Reads the filled areas (buttons, selections) that the first pass missed or read without
+// confidence, against their local background, and puts a confident reading in place of the lines
+// it covers.
+void readFilledAreas(tesseract::TessBaseAPI& engine, PIX* grey, std::vector<FoundLine>& lines,
+                     const PreparationSettings& settings) {
+  constexpr float kLeastConfidence = 0.6F;
+  for (const PixelBox& area : filledAreas(grey)) {
+    const FoundLine probe{"", 0, area};
+    float best = 0;
+    for (const FoundLine& line : lines) {
+      if (line.overlaps(probe)) {
+        best = std::max(best, line.confidence);
+      }
+    }
+    if (best >= settings.rereadBelowConfidence) {
+      continue;
+    }
+    // A label is about half its button's height.
+    const PreparedImage crop =
+        prepareLine(grey, area, 2 * settings.rereadLineHeight, Polarity::localBackground);
+    if (!crop.pix) {
+      continue;
+    }
+    recognize(engine, tesseract::PSM_SINGLE_LINE, crop.pix.get(),
+              static_cast<int>(kScreenDotsPerInch * crop.scale));
+    const std::unique_ptr<char[]> text(engine.GetUTF8Text());
+    const float confidence = std::clamp(engine.MeanTextConf() / 100.0F, 0.0F, 1.0F);
+    std::string label = lineText(text.get());
+    std::replace(label.begin(), label.end(), '\n', ' ');
+    if (label.empty() || confidence < kLeastConfidence || confidence <= best) {
+      continue;
+    }
+    std::erase_if(lines, [&](const FoundLine& line) { return line.overlaps(probe); });
+    lines.push_back({std::move(label), confidence, area});
+  }
+}
+
 // Screens are read row by row: lines whose middle lies within the first line of a row, or that
 // contain its middle (a label and its field, the cells of a table row, a dialog's buttons), form
 // that row, read left to right; rows are read top to bottom.
@@ -186,6 +229,7 @@ class TesseractRecognizer final : public TextRecognizer {
           rereadLine(*engine, grey.get(), line, settings);
         }
       }
+      readFilledAreas(*engine, grey.get(), lines, settings);
     } catch (const std::runtime_error& failure) {
       run.failure = failure.what();
       return run;
