@@ -198,7 +198,7 @@ NormalizedRect normalizedBox(const PixelBox& box, double width, double height) {
 
 class TesseractRecognizer final : public TextRecognizer {
  public:
-  RecognitionRun perform(const CGImage& image, const RecognitionRequest& request) override {
+  RecognitionRun perform(const DecodedImage& image, const RecognitionRequest& request) override {
     RecognitionRun run;
     const ModelSelection selection = selectModels(request.languages, modelDirectory());
     if (selection.failure) {
