@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   char* message = nullptr;
-  CGImage* image = CreateCGImageFromBuffer(data, size, &message);
+  DecodedImage* image = CreateCGImageFromBuffer(data, size, &message);
   if ((image == nullptr) == (message == nullptr))
     std::abort();  // exactly one of the two comes back
   CGImageRelease(image);

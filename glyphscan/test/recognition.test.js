@@ -63,6 +63,35 @@ test('dark mode, muted grey and small interface text are read at the accurate le
   }
 });
 
+test('white labels on coloured buttons in a light window are read at both levels', async () => {
+  // On grey the button is one dark blob with the label as holes in it: the whole-image pass
+  // misses the label, the filled-area probe reads it.
+  for (const [label, size] of [['Send', 13], ['Continue', 14], ['Install Now', 16]]) {
+    const file = render(`button-${size}.png`, { text: 'Storage almost full', size: 13, width: 300,
+      height: 90, baseline: 25,
+      extra: ['-fill', '#0a84ff', '-draw', 'roundrectangle 12,42 150,78 5,5', '-fill', 'white',
+        '-pointsize', String(size), '-annotate', '+26+66', label] });
+    for (const recognitionLevel of [0, 1]) {
+      const result = await glyphscan.recognize(file, { recognitionLevel });
+      assert.equal(result.text, `Storage almost full ${label}`, `${label}, level ${recognitionLevel}`);
+    }
+  }
+});
+
+test('text is read row by row, left to right within a row', async () => {
+  // A form: each field's text sits a few pixels higher than its label, a table row's cells
+  // likewise; reading by the top edge alone would put every field before its label.
+  const file = render('form.png', { text: 'Full name', size: 14, width: 420, height: 110,
+    baseline: 34,
+    extra: ['-annotate', '+200+29', 'Ada Lovelace', '-annotate', '+12+84', 'Time zone',
+      '-annotate', '+200+79', 'Europe/London'] });
+  for (const recognitionLevel of [0, 1]) {
+    const result = await glyphscan.recognize(file, { recognitionLevel });
+    assert.equal(result.text, 'Full name Ada Lovelace Time zone Europe/London',
+      `level ${recognitionLevel}`);
+  }
+});
+
 test('Chinese text is recognised with zh-Hans', async () => {
   const text = '打开最近使用的文件';
   const file = render('chinese.png', { text, font: 'Noto-Sans-CJK-SC', width: 420 });

@@ -32,8 +32,8 @@ std::optional<CallFailure> readOptionsArgument(napi_env env, const CallArguments
 
 // Recognises a loaded image into the job, or records why it could not be loaded.
 template <typename Job>
-void recognizeInto(Job& job, CGImage* loaded, char* message, const char* fallbackMessage) {
-  const CGImagePtr image(loaded);
+void recognizeInto(Job& job, DecodedImage* loaded, char* message, const char* fallbackMessage) {
+  const DecodedImagePtr image(loaded);
   if (image) {
     job.result.reset(perform_ocr(image.get(), &job.options.options));
   } else {
@@ -47,7 +47,7 @@ void ExecuteOCR(napi_env /*env*/, void* data) {
   auto& job = *static_cast<OCRJob*>(data);
   try {
     char* message = nullptr;
-    CGImage* image = CreateCGImageFromPath(job.imagePath.get(), &message);
+    DecodedImage* image = CreateCGImageFromPath(job.imagePath.get(), &message);
     recognizeInto(job, image, message, "Failed to create image from path");
   } catch (...) {
     job.result.reset();
@@ -58,7 +58,7 @@ void ExecuteBufferOCR(napi_env /*env*/, void* data) {
   auto& job = *static_cast<BufferOCRJob*>(data);
   try {
     char* message = nullptr;
-    CGImage* image = CreateCGImageFromBuffer(job.imageData.get(), job.imageSize, &message);
+    DecodedImage* image = CreateCGImageFromBuffer(job.imageData.get(), job.imageSize, &message);
     recognizeInto(job, image, message, "Failed to create image from buffer");
   } catch (...) {
     job.result.reset();

@@ -54,7 +54,7 @@ OCRResult* failureRecord(char* message) {
 }
 
 // Loads item i into an image or a message; the recognition step is shared by both inputs.
-using ItemLoader = std::function<CGImage*(uint64_t index, char** message)>;
+using ItemLoader = std::function<DecodedImage*(uint64_t index, char** message)>;
 
 OCRBatchResult* runBatch(uint64_t count, bool inputPresent, const OCRBatchOptions* options,
                          std::string_view noInputMessage, std::string_view loadFallbackMessage,
@@ -85,7 +85,7 @@ OCRBatchResult* runBatch(uint64_t count, bool inputPresent, const OCRBatchOption
     // both, and its stack holds them.
     try {
       char* message = nullptr;
-      const CGImagePtr image(load(i, &message));
+      const DecodedImagePtr image(load(i, &message));
       if (image) {
         slots[i] = perform_ocr(image.get(), itemOptions);
       } else {

@@ -6,12 +6,12 @@
 
 #include <memory>
 
-struct CGImage;
+struct DecodedImage;
 
 // Releases an image returned by a loader; null is ignored.
-void CGImageRelease(CGImage* image);
+void CGImageRelease(DecodedImage* image);
 
-struct CGImageDeleter {
-  void operator()(CGImage* image) const { CGImageRelease(image); }
+struct DecodedImageDeleter {
+  void operator()(DecodedImage* image) const { CGImageRelease(image); }
 };
-using CGImagePtr = std::unique_ptr<CGImage, CGImageDeleter>;
+using DecodedImagePtr = std::unique_ptr<DecodedImage, DecodedImageDeleter>;

@@ -21,4 +21,4 @@ std::unique_ptr<ImageSource> createImageSource(std::span<const uint8_t> bytes);
 
 // Decodes the first image (first page, first frame) of `bytes`; null when it cannot, including
 // when the image's dimensions are beyond what the decoder accepts.
-CGImagePtr createImageAtIndexZero(const ImageSource& source, std::span<const uint8_t> bytes);
+DecodedImagePtr createImageAtIndexZero(const ImageSource& source, std::span<const uint8_t> bytes);

@@ -23,7 +23,7 @@ namespace {
 // file named like an image from filling memory.
 constexpr std::size_t kMaxImageFileBytes = std::size_t{512} << 20;
 
-CGImage* fail(char** errorMessage, std::string_view message) {
+DecodedImage* fail(char** errorMessage, std::string_view message) {
   *errorMessage = copyText(message);
   return nullptr;
 }
@@ -112,7 +112,7 @@ bool isValidImageExtension(std::string_view extension) {
   return kAllowedExtensions.contains(lowered);
 }
 
-CGImage* CreateCGImageFromPath(const char* path, char** errorMessage) {
+DecodedImage* CreateCGImageFromPath(const char* path, char** errorMessage) {
   if (path == nullptr || errorMessage == nullptr) {
     if (errorMessage != nullptr) {
       *errorMessage = copyText("Invalid parameters");
@@ -141,14 +141,14 @@ CGImage* CreateCGImageFromPath(const char* path, char** errorMessage) {
   if (!source) {
     return fail(errorMessage, "Failed to create image source");
   }
-  CGImagePtr image = createImageAtIndexZero(*source, contents);
+  DecodedImagePtr image = createImageAtIndexZero(*source, contents);
   if (!image) {
     return fail(errorMessage, "Failed to create CGImage from source");
   }
   return image.release();
 }
 
-CGImage* CreateCGImageFromBuffer(const void* bytes, uint64_t size, char** errorMessage) {
+DecodedImage* CreateCGImageFromBuffer(const void* bytes, uint64_t size, char** errorMessage) {
   if (bytes == nullptr || size == 0 || errorMessage == nullptr) {
     if (errorMessage != nullptr) {
       *errorMessage = copyText("Invalid parameters");
@@ -163,7 +163,7 @@ CGImage* CreateCGImageFromBuffer(const void* bytes, uint64_t size, char** errorM
   if (!source) {
     return fail(errorMessage, "Failed to create image source from buffer");
   }
-  CGImagePtr image = createImageAtIndexZero(*source, data);
+  DecodedImagePtr image = createImageAtIndexZero(*source, data);
   if (!image) {
     return fail(errorMessage, "Failed to create CGImage from buffer source");
   }

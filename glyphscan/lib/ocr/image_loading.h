@@ -10,10 +10,10 @@
 
 // Checks, in this order: valid UTF-8, existence, allowed extension; then reads the whole file and
 // decodes its first image.
-CGImage* CreateCGImageFromPath(const char* path, char** errorMessage);
+DecodedImage* CreateCGImageFromPath(const char* path, char** errorMessage);
 
 // Decodes the first image of `size` bytes, in any format the decoder recognises.
-CGImage* CreateCGImageFromBuffer(const void* bytes, uint64_t size, char** errorMessage);
+DecodedImage* CreateCGImageFromBuffer(const void* bytes, uint64_t size, char** errorMessage);
 
 // True when `extension` (without the dot), lower-cased, is one of jpg, jpeg, png, tiff, gif, bmp,
 // webp.

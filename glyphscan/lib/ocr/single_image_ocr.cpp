@@ -81,11 +81,11 @@ OCRResult* withError(OCRResult* result, std::string_view message) {
 
 }  // namespace
 
-OCRResult* perform_ocr(const CGImage* image, const OCROptions* options) {
+OCRResult* perform_ocr(const DecodedImage* image, const OCROptions* options) {
   return perform_ocr_with(platformTextRecognizer(), image, options);
 }
 
-OCRResult* perform_ocr_with(TextRecognizer& recognizer, const CGImage* image,
+OCRResult* perform_ocr_with(TextRecognizer& recognizer, const DecodedImage* image,
                             const OCROptions* options) {
   auto* result = static_cast<OCRResult*>(std::calloc(1, sizeof(OCRResult)));
   if (result == nullptr) {

@@ -9,10 +9,10 @@
 
 // Recognises `image` with `options` (DEFAULT_OPTIONS when null). Returns null only when the
 // record itself cannot be allocated; every other failure is in the record's `error`.
-OCRResult* perform_ocr(const CGImage* image, const OCROptions* options);
+OCRResult* perform_ocr(const DecodedImage* image, const OCROptions* options);
 
 // The same run against a given recogniser.
-OCRResult* perform_ocr_with(TextRecognizer& recognizer, const CGImage* image,
+OCRResult* perform_ocr_with(TextRecognizer& recognizer, const DecodedImage* image,
                             const OCROptions* options);
 
 // Releases a record from perform_ocr and everything it points to; null is ignored.

@@ -47,7 +47,7 @@ struct RecognitionRun {
 class TextRecognizer {
  public:
   virtual ~TextRecognizer() = default;
-  virtual RecognitionRun perform(const CGImage& image, const RecognitionRequest& request) = 0;
+  virtual RecognitionRun perform(const DecodedImage& image, const RecognitionRequest& request) = 0;
 };
 
 // The recogniser of this platform (platform/tesseract_recognizer.cpp); lives for the process.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "lib/ocr/utf8.h"
+
 namespace {
 
 struct CodePoint {
@@ -10,29 +12,15 @@ struct CodePoint {
   std::string_view bytes;
 };
 
+// Code points with their bytes; a byte that starts no well-formed sequence stands for itself
+// (it is no CJK character, and it is kept as it is).
 std::vector<CodePoint> decode(std::string_view text) {
   std::vector<CodePoint> points;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    std::size_t length = 1;
-    uint32_t value = lead;
-    if (lead >= 0xF0) {
-      length = 4;
-      value = lead & 0x07U;
-    } else if (lead >= 0xE0) {
-      length = 3;
-      value = lead & 0x0FU;
-    } else if (lead >= 0xC0) {
-      length = 2;
-      value = lead & 0x1FU;
-    }
-    length = std::min(length, text.size() - i);
-    for (std::size_t k = 1; k < length; ++k) {
-      value = (value << 6U) | (static_cast<uint8_t>(text[i + k]) & 0x3FU);
-    }
-    points.push_back({value, text.substr(i, length)});
-    i += length;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto decoded = codePointAt(text, at);
+    const std::size_t length = decoded ? decoded->length : 1;
+    points.push_back({decoded ? decoded->value : 0xFFFDU, text.substr(at, length)});
+    at += length;
   }
   return points;
 }

@@ -6,6 +6,6 @@
 
 #include "lib/ocr/platform/leptonica_handles.h"
 
-struct CGImage {
+struct DecodedImage {
   PixPtr pix;
 };

@@ -11,13 +11,12 @@
 
 namespace {
 
-// A thread seldom needs more than one configuration; a few cover callers that alternate
-// languages or levels without keeping every engine they ever used.
+// A thread seldom needs more than one set of models; a few cover callers that alternate
+// languages without keeping every engine they ever used.
 constexpr std::size_t kEnginesPerThread = 3;
 
 struct CachedEngine {
   std::string models;
-  RecognitionLevel level;
   std::unique_ptr<tesseract::TessBaseAPI> engine;
 };
 
@@ -32,22 +31,21 @@ class EngineCache {
     omp_set_num_threads(1);
   }
 
-  tesseract::TessBaseAPI* engineFor(const std::string& models, RecognitionLevel level) {
-    const auto found = std::find_if(engines_.begin(), engines_.end(), [&](const auto& cached) {
-      return cached.level == level && cached.models == models;
-    });
+  tesseract::TessBaseAPI* engineFor(const std::string& models) {
+    const auto found = std::find_if(engines_.begin(), engines_.end(),
+                                    [&](const auto& cached) { return cached.models == models; });
     if (found != engines_.end()) {
       engines_.splice(engines_.begin(), engines_, found);  // most recently used first
       return engines_.front().engine.get();
     }
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    if (!initializeEngine(*engine, modelDirectory(), models, level)) {
+    if (!initializeEngine(*engine, modelDirectory(), models)) {
       return nullptr;
     }
     if (engines_.size() == kEnginesPerThread) {
       engines_.pop_back();
     }
-    engines_.push_front({models, level, std::move(engine)});
+    engines_.push_front({models, std::move(engine)});
     return engines_.front().engine.get();
   }
 
@@ -61,7 +59,7 @@ const char* modelDirectory() {
   return GLYPHSCAN_MODEL_DIRECTORY;
 }
 
-tesseract::TessBaseAPI* engineForThisThread(const std::string& models, RecognitionLevel level) {
+tesseract::TessBaseAPI* engineForThisThread(const std::string& models) {
   thread_local EngineCache cache;
-  return cache.engineFor(models, level);
+  return cache.engineFor(models);
 }

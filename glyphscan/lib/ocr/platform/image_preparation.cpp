@@ -4,10 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
 constexpr int kMidGrey = 128;
+
+// Local-background windows and gain for one line (pixels of the original image): the values that
+// read labels on coloured buttons best on the whole image serve a line as well.
+constexpr int kLineContrastWindow = 13;
+constexpr int kLineNarrowWindow = 7;
+constexpr double kLineContrastGain = 2.0;
 
 // Tesseract stores coordinates in 16 bits; and enlarging a huge image buys nothing but time.
 constexpr double kMaxPreparedSide = 30000;
@@ -70,42 +77,127 @@ PixPtr textContrast(PIX* grey, int wideWindow, int narrowWindow, double gain) {
   return result;
 }
 
+// Dark text on a light background, by the image's own polarity rule; `background` is set to the
+// level of the result's background (what a margin is filled with).
+PixPtr darkOnLight(PIX* grey, Polarity polarity, int& background) {
+  if (polarity == Polarity::localBackground) {
+    background = 255;
+    return textContrast(grey, kLineContrastWindow, kLineNarrowWindow, kLineContrastGain);
+  }
+  background = dominantGreyLevel(grey);
+  if (background < kMidGrey) {  // dark mode: Tesseract expects dark text on light
+    background = 255 - background;
+    return PixPtr(pixInvert(nullptr, grey));
+  }
+  return PixPtr(pixClone(grey));
+}
+
+PreparedImage enlargedWithMargin(PixPtr image, double scale, int margin, int background) {
+  PreparedImage prepared;
+  if (!image) {
+    return prepared;
+  }
+  if (scale > 1.0) {
+    const auto factor = static_cast<l_float32>(scale);
+    image.reset(pixScaleGrayLI(image.get(), factor, factor));
+    if (!image) {
+      return prepared;
+    }
+  }
+  prepared.scale = scale;
+  prepared.margin = margin;
+  prepared.pix.reset(pixAddBorder(image.get(), margin, static_cast<l_uint32>(background)));
+  return prepared;
+}
+
 }  // namespace
 
-PreparedImage prepareForRecognition(PIX* source, const PreparationSettings& settings,
-                                    Polarity polarity) {
-  PreparedImage prepared;
-  const PixPtr opaque(pixRemoveAlpha(source));  // transparent areas over white
+PixPtr greyImage(PIX* source) {
+  const PixPtr opaque(pixRemoveAlpha(source));
   if (!opaque) {
-    return prepared;
+    return nullptr;
   }
-  PixPtr grey(pixConvertTo8(opaque.get(), 0));
-  if (!grey) {
-    return prepared;
+  return PixPtr(pixConvertTo8(opaque.get(), 0));
+}
+
+PreparedImage prepareForRecognition(PIX* grey, const PreparationSettings& settings) {
+  int background = 255;
+  PixPtr image = darkOnLight(grey, Polarity::dominantLevel, background);
+  return enlargedWithMargin(std::move(image), fittingScale(grey, settings.upscale), settings.margin,
+                            background);
+}
+
+PreparedImage prepareLine(PIX* grey, const PixelBox& box, int lineHeight, Polarity polarity) {
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  if (width <= 0 || height <= 0) {
+    return {};
+  }
+  BOX* area = boxCreate(box.left, box.top, width, height);
+  const PixPtr line(pixClipRectangle(grey, area, nullptr));
+  boxDestroy(&area);
+  if (!line) {
+    return {};
   }
   int background = 255;
-  if (polarity == Polarity::localBackground) {
-    grey = textContrast(grey.get(), settings.contrastWindow, settings.narrowWindow,
-                        settings.contrastGain);
-    if (!grey) {
-      return prepared;
-    }
-  } else {
-    background = dominantGreyLevel(grey.get());
-    if (background < kMidGrey) {  // dark mode: Tesseract expects dark text on light
-      pixInvert(grey.get(), grey.get());
-      background = 255 - background;
+  PixPtr image = darkOnLight(line.get(), polarity, background);
+  constexpr double kLargestLineScale = 4.0;
+  return enlargedWithMargin(
+      std::move(image),
+      std::clamp(static_cast<double>(lineHeight) / height, 1.0, kLargestLineScale), lineHeight / 2,
+      background);
+}
+
+std::vector<PixelBox> filledAreas(PIX* grey) {
+  // Pixels clearly apart from the dominant level, then their connected areas that are filled
+  // (a label's strokes are holes in its button, a line of text is mostly gaps), of a control's
+  // height and not a whole panel.
+  constexpr int kApart = 48;
+  constexpr int kLowest = 14;
+  constexpr int kHighest = 80;
+  constexpr int kWidestPerHeight = 40;
+  constexpr double kLeastFill = 0.5;
+  constexpr double kLargestShareOfImage = 0.25;
+  std::vector<PixelBox> areas;
+  const int width = pixGetWidth(grey);
+  const int height = pixGetHeight(grey);
+  const PixPtr mask(pixCreate(width, height, 1));
+  if (!mask) {
+    return areas;
+  }
+  const int background = dominantGreyLevel(grey);
+  for (int y = 0; y < height; ++y) {
+    l_uint32* greyLine = pixGetData(grey) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(grey);
+    l_uint32* maskLine =
+        pixGetData(mask.get()) + static_cast<std::ptrdiff_t>(y) * pixGetWpl(mask.get());
+    for (int x = 0; x < width; ++x) {
+      if (std::abs(static_cast<int>(GET_DATA_BYTE(greyLine, x)) - background) > kApart) {
+        SET_DATA_BIT(maskLine, x);
+      }
     }
   }
-  prepared.scale = fittingScale(grey.get(), settings.upscale);
-  if (prepared.scale > 1.0) {
-    const auto factor = static_cast<l_float32>(prepared.scale);
-    grey.reset(pixScaleGrayLI(grey.get(), factor, factor));
-    if (!grey) {
-      return prepared;
+  BOXA* boxes = pixConnCompBB(mask.get(), 8);
+  if (boxes == nullptr) {
+    return areas;
+  }
+  for (int i = 0; i < boxaGetCount(boxes); ++i) {
+    l_int32 left = 0;
+    l_int32 top = 0;
+    l_int32 w = 0;
+    l_int32 h = 0;
+    boxaGetBoxGeometry(boxes, i, &left, &top, &w, &h);
+    if (h < kLowest || h > kHighest || w < h || w > kWidestPerHeight * h ||
+        static_cast<double>(w) * h > kLargestShareOfImage * width * height) {
+      continue;
+    }
+    BOX* box = boxaGetBox(boxes, i, L_CLONE);
+    l_int32 count = 0;
+    pixCountPixelsInRect(mask.get(), box, &count, nullptr);
+    boxDestroy(&box);
+    if (count >= kLeastFill * w * h) {
+      areas.push_back({left, top, left + w, top + h});
     }
   }
-  prepared.margin = settings.margin;
-  prepared.pix.reset(pixAddBorder(grey.get(), settings.margin, static_cast<l_uint32>(background)));
-  return prepared;
+  boxaDestroy(&boxes);
+  return areas;
 }

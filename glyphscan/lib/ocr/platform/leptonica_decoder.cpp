@@ -93,7 +93,7 @@ void silenceLeptonicaMessages() {
   std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
 }
 
-void CGImageRelease(CGImage* image) {
+void CGImageRelease(DecodedImage* image) {
   delete image;
 }
 
@@ -114,7 +114,7 @@ std::unique_ptr<ImageSource> createImageSource(std::span<const uint8_t> bytes) {
   return source;
 }
 
-CGImagePtr createImageAtIndexZero(const ImageSource& source, std::span<const uint8_t> bytes) {
+DecodedImagePtr createImageAtIndexZero(const ImageSource& source, std::span<const uint8_t> bytes) {
   if (!dimensionsWithinLimits(bytes, source.format) || !common::pngChunksFit(bytes)) {
     return nullptr;
   }
@@ -123,5 +123,5 @@ CGImagePtr createImageAtIndexZero(const ImageSource& source, std::span<const uin
   if (!pix) {
     return nullptr;
   }
-  return CGImagePtr(new CGImage{std::move(pix)});
+  return DecodedImagePtr(new DecodedImage{std::move(pix)});
 }

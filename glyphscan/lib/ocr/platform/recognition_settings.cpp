@@ -5,29 +5,21 @@
 PreparationSettings preparationFor(RecognitionLevel level) {
   switch (level) {
     case RecognitionLevel::fast:
-      // The image as it is: enlarging or a second pass would double the work.
-      return {.upscale = 1.0,
-              .margin = 10,
-              .localBackgroundPass = false,
-              .contrastWindow = 0,
-              .narrowWindow = 0,
-              .contrastGain = 1.0};
+      // The image as it is; only the lines the engine is unsure of (a white label on a coloured
+      // button, muted text) get a second look, which costs a line, not a page.
+      return {.upscale = 1.0, .margin = 10, .rereadBelowConfidence = 0.7F, .rereadLineHeight = 40};
     case RecognitionLevel::accurate:
-      // Twice the size gives 9 to 11 pixel text enough pixels per stroke (three times was no
-      // better and slower); the second pass reads white labels on coloured buttons. The windows
-      // and gain scored best among 7 to 21 pixels and gains 1 to 2.
-      return {.upscale = 2.0,
-              .margin = 20,
-              .localBackgroundPass = true,
-              .contrastWindow = 13,
-              .narrowWindow = 7,
-              .contrastGain = 2.0};
+      // Twice the size gives 9 to 11 pixel text enough pixels per stroke for finding lines and
+      // words (three times was no better and slower); every line short of clear confidence is
+      // read again on its own. A second pass over the whole image against its local background
+      // cut errors further on rendered images but cost half again the time.
+      return {.upscale = 2.0, .margin = 20, .rereadBelowConfidence = 0.85F, .rereadLineHeight = 40};
   }
   return preparationFor(RecognitionLevel::accurate);
 }
 
 bool initializeEngine(tesseract::TessBaseAPI& engine, const char* modelDirectory,
-                      const std::string& models, RecognitionLevel level) {
+                      const std::string& models) {
   // Tesseract prints notices (resolution estimates, empty pages) on standard error; a module in
   // someone else's process stays quiet. The setting is process-wide, so it is made once.
   static std::once_flag quiet;
@@ -38,11 +30,8 @@ bool initializeEngine(tesseract::TessBaseAPI& engine, const char* modelDirectory
   if (engine.Init(modelDirectory, models.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
     return false;
   }
-  // Interface text is scattered over the screen rather than set in columns; sparse text finds
-  // as much as automatic layout at no extra cost and never merges neighbouring controls.
-  engine.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
-  // Trying every low-confidence line again inverted pays off only when time goes to accuracy;
-  // whole-image dark mode is inverted up front either way.
-  engine.SetVariable("tessedit_do_invert", level == RecognitionLevel::accurate ? "1" : "0");
+  // The engine's own retry of unsure lines inverted is left to the line rereading, which also
+  // handles lines on coloured backgrounds; whole-image dark mode is inverted up front.
+  engine.SetVariable("tessedit_do_invert", "0");
   return true;
 }

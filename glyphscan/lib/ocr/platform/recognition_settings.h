@@ -1,8 +1,8 @@
 #pragma once
 
 // How each recognition level drives Tesseract: engine settings and image preparation. The values
-// were chosen by measuring speed and character error rate on screenshot-like images (see
-// bench/glyphscan).
+// were chosen by measuring speed and character error rate on screenshot-like images and on real
+// application screenshots (see bench/glyphscan).
 
 #include <tesseract/baseapi.h>
 
@@ -11,22 +11,19 @@
 #include "lib/ocr/text_recognizer.h"
 
 struct PreparationSettings {
-  // Factor by which the image is enlarged before recognition.
+  // Factor by which the whole image is enlarged before the first pass.
   double upscale;
-  // Blank border added around the image, in pixels of the enlarged image.
+  // Blank border added around the whole image, in pixels of the enlarged image.
   int margin;
-  // Whether a second pass over the image prepared against its local background looks for light
-  // text on dark areas that the first pass missed (labels on coloured buttons, dark panels).
-  bool localBackgroundPass;
-  // Windows (pixels of the original image) of the local-background medians.
-  int contrastWindow;
-  int narrowWindow;
-  // How much a pixel's distance from its background is amplified.
-  double contrastGain;
+  // Lines the first pass read with less confidence are read once more from a crop of their own
+  // (their own polarity, enlarged to `rereadLineHeight` pixels).
+  float rereadBelowConfidence;
+  int rereadLineHeight;
 };
 
 PreparationSettings preparationFor(RecognitionLevel level);
 
-// Loads `models` into `engine` and applies the level's settings; false when loading fails.
+// Loads `models` into `engine` and applies the settings both levels share; false when loading
+// fails. One engine serves both levels.
 bool initializeEngine(tesseract::TessBaseAPI& engine, const char* modelDirectory,
-                      const std::string& models, RecognitionLevel level);
+                      const std::string& models);

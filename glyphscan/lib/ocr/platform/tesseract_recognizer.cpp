@@ -2,6 +2,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "lib/ocr/platform/engine_cache.h"
 #include "lib/ocr/platform/image_preparation.h"
 #include "lib/ocr/platform/language_models.h"
+#include "lib/ocr/platform/leptonica_handles.h"
 #include "lib/ocr/text_recognizer.h"
 
 namespace {
@@ -37,139 +39,204 @@ std::string trimmed(const char* text) {
   return line.substr(start);
 }
 
-// Tesseract's line box, in pixels of the prepared image with the origin at the top-left, back in
-// fractions of the original image with the origin at the lower-left.
-NormalizedRect normalizedBox(const PreparedImage& prepared, int left, int top, int right,
-                             int bottom, double width, double height) {
-  const auto original = [&](int coordinate, double limit) {
-    return std::clamp((coordinate - prepared.margin) / prepared.scale, 0.0, limit);
-  };
-  const double x0 = original(left, width);
-  const double x1 = original(right, width);
-  const double y0 = original(top, height);
-  const double y1 = original(bottom, height);
-  return {x0 / width, (height - y1) / height, (x1 - x0) / width, (y1 - y0) / height};
-}
-
-// A recognised line in pixels of the prepared image.
+// A recognised line; its box in pixels of the original image, origin at the top-left.
 struct FoundLine {
   std::string text;
   float confidence;
-  int left, top, right, bottom;
+  PixelBox box;
 
   bool overlaps(const FoundLine& other) const {
-    const int width = std::min(right, other.right) - std::max(left, other.left);
-    const int height = std::min(bottom, other.bottom) - std::max(top, other.top);
+    const int width = std::min(box.right, other.box.right) - std::max(box.left, other.box.left);
+    const int height = std::min(box.bottom, other.box.bottom) - std::max(box.top, other.box.top);
     return width > 0 && height > 0;
   }
 };
 
-// Lines of the second pass over the inverted image are mostly the light-on-dark text the first
-// pass missed, but also some noise made of the first pass's text; noise scores low.
-constexpr float kSecondPassMinConfidence = 0.6F;
-constexpr float kReplacementMargin = 0.1F;
+std::string lineText(const char* text) {
+  return withoutSpacesBetweenCjk(trimmed(text));
+}
 
-std::vector<FoundLine> recognizeLines(tesseract::TessBaseAPI& engine, PIX* image, int dpi) {
-  std::vector<FoundLine> lines;
+void recognize(tesseract::TessBaseAPI& engine, tesseract::PageSegMode layout, PIX* image, int dpi) {
+  engine.SetPageSegMode(layout);
   engine.SetImage(image);
   engine.SetSourceResolution(dpi);
   if (engine.Recognize(nullptr) != 0) {
     throw std::runtime_error("Text recognition failed");
   }
+}
+
+std::vector<FoundLine> recognizeLines(tesseract::TessBaseAPI& engine, const PreparedImage& prepared,
+                                      int width, int height) {
+  std::vector<FoundLine> lines;
+  // Interface text is scattered over the screen rather than set in columns; sparse text finds
+  // more of it than automatic layout (which lost menus and Chinese lines) or a single block
+  // (which lost small text), and never merges neighbouring controls into one line.
+  recognize(engine, tesseract::PSM_SPARSE_TEXT, prepared.pix.get(),
+            static_cast<int>(kScreenDotsPerInch * prepared.scale));
   const std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
   if (!line) {
     return lines;
   }
+  // Back from the prepared image (enlarged, with a margin) to the original.
+  const auto original = [&](int coordinate, int limit) {
+    return std::clamp(
+        static_cast<int>(std::lround((coordinate - prepared.margin) / prepared.scale)), 0, limit);
+  };
   constexpr auto kLine = tesseract::RIL_TEXTLINE;
   do {
-    FoundLine found{};
-    if (line->Empty(kLine) ||
-        !line->BoundingBox(kLine, &found.left, &found.top, &found.right, &found.bottom)) {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    if (line->Empty(kLine) || !line->BoundingBox(kLine, &left, &top, &right, &bottom)) {
       continue;
     }
     const std::unique_ptr<char[]> text(line->GetUTF8Text(kLine));
-    found.text = withoutSpacesBetweenCjk(trimmed(text.get()));
-    found.confidence = std::clamp(line->Confidence(kLine) / 100.0F, 0.0F, 1.0F);
-    lines.push_back(std::move(found));
+    lines.push_back({lineText(text.get()),
+                     std::clamp(line->Confidence(kLine) / 100.0F, 0.0F, 1.0F),
+                     {original(left, width), original(top, height), original(right, width),
+                      original(bottom, height)}});
   } while (line->Next(kLine));
   return lines;
 }
 
-// Adds the second pass's lines where the first pass found nothing, each before the first line
-// that starts below it so that the reading order stays top to bottom; a second-pass line that
-// covers a single first-pass line replaces it when it is clearly more confident (the first pass
-// reads a coloured button as noise, the second as its label).
-void mergeSecondPass(std::vector<FoundLine>& lines, std::vector<FoundLine> more) {
-  std::vector<bool> replaced(lines.size(), false);
-  std::vector<FoundLine> additions;
-  for (FoundLine& candidate : more) {
-    if (candidate.confidence < kSecondPassMinConfidence || candidate.text.empty()) {
+// Reads one line again from a crop of the grey image prepared for it alone: its own polarity,
+// enlarged to a comfortable height. Keeps the new reading when it is at least as confident; a line
+// still unsure after that is tried once more against its local background.
+void rereadLine(tesseract::TessBaseAPI& engine, PIX* grey, FoundLine& line,
+                const PreparationSettings& settings) {
+  const int pad = std::max(2, (line.box.bottom - line.box.top) / 4);
+  const PixelBox area{std::max(0, line.box.left - pad), std::max(0, line.box.top - pad),
+                      std::min(pixGetWidth(grey), line.box.right + pad),
+                      std::min(pixGetHeight(grey), line.box.bottom + pad)};
+  for (const Polarity polarity : {Polarity::dominantLevel, Polarity::localBackground}) {
+    if (line.confidence >= settings.rereadBelowConfidence &&
+        polarity == Polarity::localBackground) {
+      return;
+    }
+    const PreparedImage crop = prepareLine(grey, area, settings.rereadLineHeight, polarity);
+    if (!crop.pix) {
       continue;
     }
-    std::vector<std::size_t> overlapping;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].overlaps(candidate)) {
-        overlapping.push_back(i);
+    recognize(engine, tesseract::PSM_SINGLE_LINE, crop.pix.get(),
+              static_cast<int>(kScreenDotsPerInch * crop.scale));
+    const std::unique_ptr<char[]> text(engine.GetUTF8Text());
+    const float confidence = std::clamp(engine.MeanTextConf() / 100.0F, 0.0F, 1.0F);
+    std::string reread = lineText(text.get());
+    std::replace(reread.begin(), reread.end(), '\n', ' ');
+    if (!reread.empty() && confidence >= line.confidence) {
+      line.text = std::move(reread);
+      line.confidence = confidence;
+    }
+  }
+}
+
+// Reads the filled areas (buttons, selections) that the first pass missed or read without
+// confidence, against their local background, and puts a confident reading in place of the lines
+// it covers.
+void readFilledAreas(tesseract::TessBaseAPI& engine, PIX* grey, std::vector<FoundLine>& lines,
+                     const PreparationSettings& settings) {
+  constexpr float kLeastConfidence = 0.6F;
+  for (const PixelBox& area : filledAreas(grey)) {
+    const FoundLine probe{"", 0, area};
+    float best = 0;
+    for (const FoundLine& line : lines) {
+      if (line.overlaps(probe)) {
+        best = std::max(best, line.confidence);
       }
     }
-    if (overlapping.empty()) {
-      additions.push_back(std::move(candidate));
-    } else if (overlapping.size() == 1 && !replaced[overlapping.front()] &&
-               candidate.confidence > lines[overlapping.front()].confidence + kReplacementMargin) {
-      lines[overlapping.front()] = std::move(candidate);
-      replaced[overlapping.front()] = true;
+    if (best >= settings.rereadBelowConfidence) {
+      continue;
     }
+    // A label is about half its button's height.
+    const PreparedImage crop =
+        prepareLine(grey, area, 2 * settings.rereadLineHeight, Polarity::localBackground);
+    if (!crop.pix) {
+      continue;
+    }
+    recognize(engine, tesseract::PSM_SINGLE_LINE, crop.pix.get(),
+              static_cast<int>(kScreenDotsPerInch * crop.scale));
+    const std::unique_ptr<char[]> text(engine.GetUTF8Text());
+    const float confidence = std::clamp(engine.MeanTextConf() / 100.0F, 0.0F, 1.0F);
+    std::string label = lineText(text.get());
+    std::replace(label.begin(), label.end(), '\n', ' ');
+    if (label.empty() || confidence < kLeastConfidence || confidence <= best) {
+      continue;
+    }
+    std::erase_if(lines, [&](const FoundLine& line) { return line.overlaps(probe); });
+    lines.push_back({std::move(label), confidence, area});
   }
-  for (FoundLine& addition : additions) {
-    const auto below = std::find_if(lines.begin(), lines.end(),
-                                    [&](const FoundLine& line) { return line.top > addition.top; });
-    lines.insert(below, std::move(addition));
+}
+
+// Screens are read row by row: lines whose middle lies within the first line of a row, or that
+// contain its middle (a label and its field, the cells of a table row, a dialog's buttons), form
+// that row, read left to right; rows are read top to bottom.
+void sortInReadingOrder(std::vector<FoundLine>& lines) {
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const FoundLine& a, const FoundLine& b) { return a.box.top < b.box.top; });
+  const auto middle = [](const PixelBox& box) { return (box.top + box.bottom) / 2; };
+  const auto sameRow = [&](const PixelBox& first, const PixelBox& other) {
+    return middle(other) < first.bottom || middle(first) > other.top;
+  };
+  for (std::size_t start = 0; start < lines.size();) {
+    std::size_t end = start + 1;
+    while (end < lines.size() && sameRow(lines[start].box, lines[end].box)) {
+      ++end;
+    }
+    std::stable_sort(
+        lines.begin() + static_cast<std::ptrdiff_t>(start),
+        lines.begin() + static_cast<std::ptrdiff_t>(end),
+        [](const FoundLine& a, const FoundLine& b) { return a.box.left < b.box.left; });
+    start = end;
   }
+}
+
+NormalizedRect normalizedBox(const PixelBox& box, double width, double height) {
+  return {box.left / width, (height - box.bottom) / height, (box.right - box.left) / width,
+          (box.bottom - box.top) / height};
 }
 
 class TesseractRecognizer final : public TextRecognizer {
  public:
-  RecognitionRun perform(const CGImage& image, const RecognitionRequest& request) override {
+  RecognitionRun perform(const DecodedImage& image, const RecognitionRequest& request) override {
     RecognitionRun run;
     const ModelSelection selection = selectModels(request.languages, modelDirectory());
     if (selection.failure) {
       run.failure = selection.failure;
       return run;
     }
-    tesseract::TessBaseAPI* engine = engineForThisThread(selection.models, request.level);
+    tesseract::TessBaseAPI* engine = engineForThisThread(selection.models);
     if (engine == nullptr) {
       run.failure = "Failed to load the recognition models \"" + selection.models + "\"";
       return run;
     }
-    PIX* source = image.pix.get();
+    const PixPtr grey = greyImage(image.pix.get());
     const PreparationSettings settings = preparationFor(request.level);
-    const PreparedImage prepared = prepareForRecognition(source, settings, Polarity::wholeImage);
+    const PreparedImage prepared =
+        grey ? prepareForRecognition(grey.get(), settings) : PreparedImage{};
     if (!prepared.pix) {
       run.failure = "Failed to prepare the image for recognition";
       return run;
     }
     const std::unique_ptr<tesseract::TessBaseAPI, EngineClearer> inUse(engine);
-    const int dpi = static_cast<int>(kScreenDotsPerInch * prepared.scale);
+    const int width = pixGetWidth(grey.get());
+    const int height = pixGetHeight(grey.get());
     std::vector<FoundLine> lines;
     try {
-      lines = recognizeLines(*engine, prepared.pix.get(), dpi);
-      if (settings.localBackgroundPass) {
-        // Same size, scale and margin as the first image, so the boxes compare directly.
-        const PreparedImage contrasted =
-            prepareForRecognition(source, settings, Polarity::localBackground);
-        if (contrasted.pix) {
-          mergeSecondPass(lines, recognizeLines(*engine, contrasted.pix.get(), dpi));
+      lines = recognizeLines(*engine, prepared, width, height);
+      for (FoundLine& line : lines) {
+        if (line.confidence < settings.rereadBelowConfidence) {
+          rereadLine(*engine, grey.get(), line, settings);
         }
       }
+      readFilledAreas(*engine, grey.get(), lines, settings);
     } catch (const std::runtime_error& failure) {
       run.failure = failure.what();
       return run;
     }
-    const double width = pixGetWidth(source);
-    const double height = pixGetHeight(source);
+    sortInReadingOrder(lines);
     for (FoundLine& line : lines) {
-      const NormalizedRect box =
-          normalizedBox(prepared, line.left, line.top, line.right, line.bottom, width, height);
+      const NormalizedRect box = normalizedBox(line.box, width, height);
       if (box.height >= request.minimumTextHeight) {
         run.results.push_back({{{std::move(line.text), line.confidence}}, box});
       }

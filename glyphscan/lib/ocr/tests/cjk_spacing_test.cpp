@@ -10,6 +10,8 @@ TEST(CjkSpacingTest, RemovesOnlySpacesBetweenCjkCharacters) {
   EXPECT_EQ(withoutSpacesBetweenCjk("Save changes"), "Save changes");
   EXPECT_EQ(withoutSpacesBetweenCjk("设置 ，完成"), "设置，完成");
   EXPECT_EQ(withoutSpacesBetweenCjk(""), "");
+  // A byte that is no well-formed UTF-8 is kept, with the spaces around it.
+  EXPECT_EQ(withoutSpacesBetweenCjk("识 \xff 别"), "识 \xff 别");
 }
 
 }  // namespace

@@ -56,13 +56,13 @@ std::vector<uint8_t> gifBomb() {
 }
 
 struct LoadOutcome {
-  CGImagePtr image;
+  DecodedImagePtr image;
   std::string message;
 };
 
 LoadOutcome loadPath(const std::string& path) {
   char* message = nullptr;
-  LoadOutcome outcome{CGImagePtr(CreateCGImageFromPath(path.c_str(), &message)), ""};
+  LoadOutcome outcome{DecodedImagePtr(CreateCGImageFromPath(path.c_str(), &message)), ""};
   const OwnedText owned(message);
   if (owned) {
     outcome.message = owned.get();
@@ -72,8 +72,8 @@ LoadOutcome loadPath(const std::string& path) {
 
 LoadOutcome loadBytes(const std::vector<uint8_t>& bytes) {
   char* message = nullptr;
-  LoadOutcome outcome{CGImagePtr(CreateCGImageFromBuffer(bytes.data(), bytes.size(), &message)),
-                      ""};
+  LoadOutcome outcome{
+      DecodedImagePtr(CreateCGImageFromBuffer(bytes.data(), bytes.size(), &message)), ""};
   const OwnedText owned(message);
   if (owned) {
     outcome.message = owned.get();

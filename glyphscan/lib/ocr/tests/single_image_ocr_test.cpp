@@ -16,7 +16,8 @@ class ScriptedRecognizer : public TextRecognizer {
   RecognitionRun answer;
   RecognitionRequest lastRequest;
 
-  RecognitionRun perform(const CGImage& /*image*/, const RecognitionRequest& request) override {
+  RecognitionRun perform(const DecodedImage& /*image*/,
+                         const RecognitionRequest& request) override {
     lastRequest = request;
     return answer;
   }
@@ -35,7 +36,7 @@ class SingleImageOcrTest : public ::testing::Test {
   }
 
   ScriptedRecognizer recognizer_;
-  CGImage image_{PixPtr(pixCreate(4, 4, 8))};
+  DecodedImage image_{PixPtr(pixCreate(4, 4, 8))};
 };
 
 TEST_F(SingleImageOcrTest, PiecesInTheLowestTenthStartANewLine) {
