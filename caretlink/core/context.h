@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
+#include "caretlink/core/target.h"
 #include "caretlink/platform/platform.h"
-#include "caretlink/tracking/target.h"
 
 namespace caretlink {
 

@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "caretlink/bridge/reply_json.h"
 #include "caretlink/delivery/clipboard_snapshot.h"
 #include "caretlink/delivery/system_paste.h"
 #include "caretlink/tests/delivery_scene.h"
@@ -166,8 +167,8 @@ TEST(SystemPaste, OutcomeTable) {
     const Check verify = [&] { return s.fieldText() == "hello pasted"; };
 
     const Json reply =
-        systemPaste(s.t.context, DeliveryScene::kEditor, "Editor", textItems("pasted"), validTarget,
-                    c.withVerify ? verify : nullptr);
+        toJson(systemPaste(s.t.context, DeliveryScene::kEditor, "Editor", textItems("pasted"),
+                           validTarget, c.withVerify ? verify : nullptr));
     s.t.pasteboard().onEvent = nullptr;
 
     EXPECT_EQ(reply, c.expected.reply) << c.name;
@@ -209,9 +210,9 @@ TEST(SystemPaste, RefusesAClipboardOverTheLimitWithoutTouchingIt) {
         {{"public.utf8-plain-text", Bytes(kSnapshotByteLimit / 2, 'a')}},
         {{"public.utf8-plain-text", Bytes(kSnapshotByteLimit / 2 + extra, 'b')}}};
     s.t.pasteboard().foreignWrite(big);
-    const Json reply = systemPaste(
+    const Json reply = toJson(systemPaste(
         s.t.context, DeliveryScene::kEditor, "Editor", textItems("pasted"), [] { return true; },
-        nullptr);
+        nullptr));
     if (extra == 0) {
       EXPECT_EQ(reply, kDelivered);
     } else {
@@ -233,8 +234,8 @@ TEST(SystemPaste, WritesMarkedItemsAndPostsThePasteKeystroke) {
   auto two = textItems("one");
   two.push_back(textItems("two").front());
   const double start = s.t.loop().uptime();
-  EXPECT_EQ(systemPaste(
-                s.t.context, DeliveryScene::kEditor, "Editor", two, [] { return true; }, nullptr),
+  EXPECT_EQ(toJson(systemPaste(
+                s.t.context, DeliveryScene::kEditor, "Editor", two, [] { return true; }, nullptr)),
             kDelivered);
   // Without a check the whole window is waited.
   EXPECT_NEAR(s.t.loop().uptime() - start, kWaitWindowSeconds, kWaitSliceSeconds * 1.5);
@@ -266,9 +267,9 @@ TEST(SystemPaste, TerminationDuringTheWaitEndsItEarlyAndStillRestores) {
     s.t.world.sim.pasteResponses[DeliveryScene::kEditor] = sim::PasteResponse::kIgnore;
     const double start = s.t.loop().uptime();
     s.t.loop().after(0.3, [&s] { s.t.termination = 1; });
-    const Json reply = systemPaste(
+    const Json reply = toJson(systemPaste(
         s.t.context, DeliveryScene::kEditor, "Editor", textItems("pasted"), [] { return true; },
-        withVerify ? Check([] { return false; }) : nullptr);
+        withVerify ? Check([] { return false; }) : nullptr));
     EXPECT_EQ(reply, withVerify ? failure("VERIFY_FAILED") : kDelivered);
     EXPECT_LT(s.t.loop().uptime() - start, 0.4);
     EXPECT_EQ(s.clipboard(), s.userClipboard);
