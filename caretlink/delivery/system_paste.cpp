@@ -9,6 +9,11 @@ namespace caretlink {
 
 namespace {
 
+void reached(Context& context, PasteStep step) {
+  if (context.state.onPasteStep)
+    context.state.onPasteStep(step);
+}
+
 bool isFrontmost(Context& context, Pid pid) {
   const auto front = context.platform.workspace.frontmostApplication();
   return front && front->pid == pid;
@@ -58,17 +63,23 @@ DeliveryResult systemPaste(Context& context, Pid pid, const std::string& appName
       return fail(ErrorCode::kInvalidMedia);
     written.push_back(std::move(copy->front()));
   }
+  reached(context, PasteStep::kBeforeClear);
   if (pasteboard.changeCount() != startRevision)
     return fail(ErrorCode::kClipboardChanged);
 
   const std::int64_t writeRevision = pasteboard.clearContents();
+  reached(context, PasteStep::kAfterClear);
   // Another program wrote right after the clear: its content stays and nothing is restored.
   if (pasteboard.changeCount() != writeRevision)
     return fail(ErrorCode::kClipboardChanged);
+  reached(context, PasteStep::kBeforeMarkerWrite);
 
   DeliveryResult reply;
   bool requireWritten = true;
-  if (!pasteboard.writeObjects(items)) {
+  const bool wrote = pasteboard.writeObjects(items);
+  if (wrote)
+    reached(context, PasteStep::kAfterMarkerWrite);
+  if (!wrote) {
     reply = fail(ErrorCode::kClipboardFailed);
     requireWritten = false;
   } else if (!stillBeforeKeystroke(context, pasteboard, writeRevision, written, pid, validTarget)) {

@@ -73,25 +73,25 @@ TEST(SystemPaste, OutcomeTable) {
        [](DeliveryScene& s) { s.t.termination = 1; },
        {failure("TARGET_CHANGED"), Clipboard::kUntouched, false}},
       {"foreign write during the snapshot",
-       [](DeliveryScene& s) { s.foreignWriteAt(Event::DataRead, 1, kTheirs); },
+       [](DeliveryScene& s) { s.foreignWriteAtFirst(Event::DataRead, kTheirs); },
        {failure("TARGET_CHANGED"), Clipboard::kTheirs, false}},
       {"foreign write between the snapshot check and the clear",
-       [](DeliveryScene& s) { s.foreignWriteAt(Event::ChangeCountRead, 2, kTheirs); },
+       [](DeliveryScene& s) { s.foreignWriteAt(PasteStep::kBeforeClear, kTheirs); },
        {failure("CLIPBOARD_CHANGED"), Clipboard::kTheirs, false}},
       {"foreign write right after the clear",
-       [](DeliveryScene& s) { s.foreignWriteAt(Event::Cleared, 1, kTheirs); },
+       [](DeliveryScene& s) { s.foreignWriteAt(PasteStep::kAfterClear, kTheirs); },
        {failure("CLIPBOARD_CHANGED"), Clipboard::kTheirs, false}},
       // Our write then replaces it, as taking an X11 selection does (seen late, through the
       // owner-change event): our transient items must not stay.
       {"foreign write overtaken by our write",
        [](DeliveryScene& s) {
          s.t.pasteboard().writeReplacesForeignContent = true;
-         s.foreignWriteAt(Event::ChangeCountRead, 4, kTheirs);
+         s.foreignWriteAt(PasteStep::kBeforeMarkerWrite, kTheirs);
        },
        {failure("TARGET_CHANGED"), Clipboard::kRestored, false}},
       // Our write is added after it, as AppKit does: their content comes first and stays.
       {"foreign write before our write, which adds to it",
-       [](DeliveryScene& s) { s.foreignWriteAt(Event::ChangeCountRead, 4, kTheirs); },
+       [](DeliveryScene& s) { s.foreignWriteAt(PasteStep::kBeforeMarkerWrite, kTheirs); },
        {failure("TARGET_CHANGED"), Clipboard::kTheirsFirst, false}},
       {"write failed",
        [](DeliveryScene& s) {
@@ -104,7 +104,7 @@ TEST(SystemPaste, OutcomeTable) {
        },
        {failure("CLIPBOARD_FAILED"), Clipboard::kRestored, false}},
       {"foreign write right after the write",
-       [](DeliveryScene& s) { s.foreignWriteAt(Event::Written, 1, kTheirs); },
+       [](DeliveryScene& s) { s.foreignWriteAt(PasteStep::kAfterMarkerWrite, kTheirs); },
        {failure("TARGET_CHANGED"), Clipboard::kTheirs, false}},
       {"target check after writing",
        nullptr,
