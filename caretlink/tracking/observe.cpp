@@ -8,49 +8,49 @@
 namespace caretlink {
 namespace {
 
-constexpr const char* kUnnamedApplication = "应用";
+Observation statusOnly(StatusReport status) {
+  Observation observation;
+  observation.status = std::move(status);
+  return observation;
+}
 
 bool allowed(const State& state, Pid pid) {
   return !state.allowedPids || state.allowedPids->count(pid) > 0;
 }
 
-// Editable for the focused-input report: "AXEditable" decides when readable, else whether
-// "AXValue" can be set.
+// Editable for the focused-input report: the editable state decides when readable, else
+// whether the value can be set.
 bool editableForReport(Context& context, const Element& element) {
-  if (const auto editable = boolAttr(context, element, "AXEditable"))
+  if (const auto editable = boolAttr(context.platform.accessibility, element, Attribute::kEditable))
     return *editable;
-  return isSettable(context, element, "AXValue");
+  return isSettable(context.platform.accessibility, element, Attribute::kValue);
 }
 
-void addReports(Context& context, Json& reply, Pid pid) {
+void addReports(Context& context, Observation& reply, Pid pid) {
   const auto& target = context.state.target;
   if (!target)
     return;
   const bool fresh = isFresh(*target, context.now(), context.state.ttl);
   if (target->pid == pid && target->range.length == 0 && fresh &&
-      isSafe(context, target->element)) {
+      isSafe(context.platform.accessibility, target->element)) {
     if (editableForReport(context, target->element)) {
-      reply["focusedInput"] = Json{{"id", identifyInput(context, target->element, pid)},
-                                   {"pid", pid},
-                                   {"appName", target->appName}};
-    } else if (isCompatibleTextInput(context, target->element)) {
-      reply["compatibleInputId"] = identifyInput(context, target->element, pid);
+      reply.focusedInput =
+          FocusedInputReport{identifyInput(context, target->element, pid), pid, target->appName};
+    } else if (isCompatibleTextInput(context.platform.accessibility, target->element)) {
+      reply.compatibleInputId = identifyInput(context, target->element, pid);
     }
   }
   // The report may have identified inputs but never changes the target itself.
   const auto& current = context.state.target;
   if (current && !current->text.empty() && isFresh(*current, context.now(), context.state.ttl)) {
-    reply["selection"] = Json{{"token", current->token},
-                              {"text", current->text},
-                              {"pid", current->pid},
-                              {"appName", current->appName},
-                              {"observedAt", current->created * 1000.0}};
+    reply.selection = SelectionReport{current->token, current->text, current->pid, current->appName,
+                                      current->created * 1000.0};
   }
 }
 
 }  // namespace
 
-Json observe(Context& context) {
+Observation observe(Context& context) {
   State& state = context.state;
   Platform& platform = context.platform;
 
@@ -58,38 +58,38 @@ Json observe(Context& context) {
     context.state.log.note("observe: refused, ", state.configured ? "accessibility is not available"
                                                                   : "not configured yet");
     state.target.reset();
-    return status(context, code::kPermissionDenied);
+    return statusOnly(status(context, ErrorCode::kPermissionDenied));
   }
   if (platform.keyboard.isSecureEventInputEnabled()) {
     context.state.log.note("observe: refused, another program holds the keyboard (secure input)");
     state.target.reset();
-    return status(context, code::kSecureInput);
+    return statusOnly(status(context, ErrorCode::kSecureInput));
   }
   const auto frontmost = platform.workspace.frontmostApplication();
   if (!frontmost) {
     context.state.log.note("observe: no frontmost application");
     state.target.reset();
-    return status(context);
+    return statusOnly(status(context));
   }
   const Pid pid = frontmost->pid;
 
-  Json reply;
+  Observation reply;
   if (pid == state.hostPid) {
     if (state.target && !valid(context, *state.target))
       state.target.reset();
-    reply = status(context);
+    reply.status = status(context);
   } else {
     if (!allowed(state, pid)) {
       context.state.log.note("observe: frontmost pid ", pid, " is not among the allowed pids");
       state.target.reset();
-      return status(context);
+      return statusOnly(status(context));
     }
-    const auto element = focused(context, pid);
-    const bool manualPaste = allowsManualPaste(context, element);
+    const auto element = focused(context.platform.accessibility, context.platform.workspace, pid);
+    const bool manualPaste = allowsManualPaste(context.platform.accessibility, element);
 
     std::optional<TextRange> selection;
     std::optional<std::string> text;
-    const bool safe = element && isSafe(context, *element);
+    const bool safe = element && isSafe(context.platform.accessibility, *element);
     if (safe) {
       selection = range(context, *element);
       if (selection)
@@ -102,12 +102,11 @@ Json observe(Context& context) {
                              : !selection ? "no selection or caret readable"
                                           : "the selected text is unreadable or too long");
       state.target.reset();
-      reply = status(context, code::kUnsupportedTarget);
+      reply.status = status(context, ErrorCode::kUnsupportedTarget);
       if (manualPaste)
-        reply["manualPastePid"] = pid;
-      if (element && isCompatibleTextInput(context, *element)) {
-        reply["compatibleInputId"] = identifyInput(context, *element, pid);
-      }
+        reply.manualPastePid = pid;
+      if (element && isCompatibleTextInput(context.platform.accessibility, *element))
+        reply.compatibleInputId = identifyInput(context, *element, pid);
       return reply;
     }
 
@@ -118,9 +117,9 @@ Json observe(Context& context) {
     if (same && !isFresh(*target, context.now(), state.ttl)) {
       context.state.log.note("observe: the unchanged selection in pid ", pid, " has expired");
       // The stored target stays as it is, so the same unchanged selection keeps expiring.
-      reply = status(context, code::kTargetExpired);
+      reply.status = status(context, ErrorCode::kTargetExpired);
       if (manualPaste)
-        reply["manualPastePid"] = pid;
+        reply.manualPastePid = pid;
       return reply;
     }
     if (!same) {
@@ -130,9 +129,9 @@ Json observe(Context& context) {
                  context.now()};
       watch(context, *state.target);
     }
-    reply = status(context);
+    reply.status = status(context);
     if (manualPaste)
-      reply["manualPastePid"] = pid;
+      reply.manualPastePid = pid;
   }
   addReports(context, reply, pid);
   return reply;
@@ -146,10 +145,11 @@ bool valid(Context& context, const Target& target) {
     return false;
   if (!allowed(state, target.pid))
     return false;
-  const auto element = focused(context, target.pid);
+  const auto element =
+      focused(context.platform.accessibility, context.platform.workspace, target.pid);
   if (!element || !context.platform.accessibility.isEqual(*element, target.element))
     return false;
-  if (!isSafe(context, *element))
+  if (!isSafe(context.platform.accessibility, *element))
     return false;
   const auto selection = range(context, *element);
   if (!selection || !sameRange(*selection, target.range))
