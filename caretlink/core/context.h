@@ -38,7 +38,7 @@ struct State {
   std::string inputId;
 
   // The observer of the target's application; at most one.
-  std::unique_ptr<AXObserver> axObserver;
+  std::unique_ptr<AccessibilityObserver> axObserver;
 };
 
 struct Context {

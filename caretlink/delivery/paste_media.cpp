@@ -26,8 +26,8 @@ Json pasteMedia(Context& context, const Json& request) {
     state.target.reset();
     return fail(code::kTargetChanged);
   }
-  if (boolAttr(context, target.element, "AXEditable") != true &&
-      !isSettable(context, target.element, "AXValue")) {
+  if (boolAttr(context, target.element, Attribute::kEditable) != true &&
+      !isSettable(context, target.element, Attribute::kValue)) {
     return fail(code::kReadOnlyTarget);
   }
   const auto items = mediaItems(context, request);

@@ -28,13 +28,13 @@ bool isDeliverableText(const State& state, const std::string& text) {
 // An element accepts the pasted text when it says it is editable, when its value may be set,
 // or when it is a text area whose selected text may be set and that is not read-only.
 bool acceptsText(Context& context, const Element& element) {
-  if (boolAttr(context, element, "AXEditable") == true)
+  if (boolAttr(context, element, Attribute::kEditable) == true)
     return true;
-  if (isSettable(context, element, "AXValue"))
+  if (isSettable(context, element, Attribute::kValue))
     return true;
-  return isSettable(context, element, "AXSelectedText") &&
-         stringAttr(context, element, "AXRole") == "AXTextArea" &&
-         boolAttr(context, element, "AXReadOnly") != true;
+  return isSettable(context, element, Attribute::kSelectedText) &&
+         roleOf(context, element) == Role::kTextArea &&
+         boolAttr(context, element, Attribute::kReadOnly) != true;
 }
 
 }  // namespace

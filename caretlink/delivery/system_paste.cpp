@@ -31,22 +31,6 @@ bool stillBeforeKeystroke(Context& context, Pasteboard& pasteboard, std::int64_t
          !context.terminating();
 }
 
-// Posts Command+V (key down, then key up) to the process. False when the events cannot be
-// created.
-bool postPasteKeystroke(Context& context, Pid pid) {
-  Keyboard& keyboard = context.platform.keyboard;
-  auto down = keyboard.createKeyboardEvent(kVirtualKeyV, true);
-  auto up = keyboard.createKeyboardEvent(kVirtualKeyV, false);
-  if (!down || !up)
-    return false;
-  // Only Command, whatever modifiers the user holds right now.
-  down->flags = kCommandModifier;
-  up->flags = kCommandModifier;
-  keyboard.postToPid(pid, *down);
-  keyboard.postToPid(pid, *up);
-  return true;
-}
-
 }  // namespace
 
 Json systemPaste(Context& context, Pid pid, const std::string& appName,
@@ -67,7 +51,7 @@ Json systemPaste(Context& context, Pid pid, const std::string& appName,
   const std::string operationId = common::makeUuid();
   PasteboardSnapshot written;
   for (const auto& item : items) {
-    item->setString(operationId, kOperationMarkerType);
+    item->setString(operationId, std::string(kOperationMarkerType));
     auto copy = snapshotItems(PasteboardItems{item}).snapshot;
     if (!copy)
       return fail(code::kInvalidMedia);
@@ -88,7 +72,7 @@ Json systemPaste(Context& context, Pid pid, const std::string& appName,
     requireWritten = false;
   } else if (!stillBeforeKeystroke(context, pasteboard, writeRevision, written, pid, validTarget)) {
     reply = fail(code::kTargetChanged);
-  } else if (!postPasteKeystroke(context, pid)) {
+  } else if (!context.platform.keyboard.postPaste(pid)) {
     reply = fail(code::kWriteFailed);
   } else {
     if (verify) {
@@ -146,10 +130,6 @@ bool activateTarget(Context& context, const Target& target) {
     return false;
   if (front->pid != target.pid) {
     workspace.activate(target.pid);
-    Accessibility& accessibility = context.platform.accessibility;
-    const Element element = accessibility.applicationElement(target.pid);
-    accessibility.setMessagingTimeout(element, kActivationMessagingTimeout);
-    accessibility.setAttributeValue(element, "AXFrontmost", AXValue{true});
   }
   if (!waitFor(context, [&] { return isFrontmost(context, target.pid); }))
     return false;

@@ -1,4 +1,4 @@
-// The paste transaction every delivery ends in: borrow the clipboard for one Command+V
+// The paste transaction every delivery ends in: borrow the clipboard for one paste
 // keystroke posted to the target process, optionally confirm that the content landed, and
 // give the user's clipboard back. Also the bounded wait and the activation of the target that
 // the delivery commands share.
@@ -15,15 +15,10 @@
 
 namespace caretlink {
 
-// Stored with a fresh operation id on every item a transaction writes, so that its content is
-// told apart from anything else, even identical text written by another program.
-inline constexpr const char* kOperationMarkerType = "com.tavlo.caretlink.operation";
-
 // Every wait: verification, the settling wait without verification, activation.
 constexpr double kWaitWindowSeconds = 1.5;
 // The run loop is served for this long between two polls.
 constexpr double kWaitSliceSeconds = 0.02;
-constexpr float kActivationMessagingTimeout = 0.3f;
 
 using Check = std::function<bool()>;
 

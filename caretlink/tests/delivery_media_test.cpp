@@ -182,7 +182,7 @@ TEST(PasteMedia, DeliversAnImageAndGivesTheClipboardBack) {
   DeliveryScene s;
   s.observe();
   sim::SimContents atKeystroke;
-  s.t.keyboard().onPosted = [&](Pid, const KeyEvent&) { atKeystroke = s.clipboard(); };
+  s.t.keyboard().onPosted = [&](Pid, const sim::SimKeyEvent&) { atKeystroke = s.clipboard(); };
   Json request = kImage;
   request["token"] = "ignored";
   const double start = s.t.loop().uptime();
@@ -221,12 +221,13 @@ TEST(PasteMedia, ChecksInOrder) {
       // Activation revalidates the target, and a target past its lifetime is not valid.
       {"expired target", [](DeliveryScene& s) { s.t.loop().advance(120); }, kImage,
        failure("TARGET_CHANGED"), false},
-      {"read-only", [](DeliveryScene& s) { s.t.ax().setSettable(s.field, "AXValue", false); },
-       kImage, failure("READ_ONLY_TARGET"), true},
+      {"read-only",
+       [](DeliveryScene& s) { s.t.ax().setSettable(s.field, Attribute::kValue, false); }, kImage,
+       failure("READ_ONLY_TARGET"), true},
       {"editable without a settable value",
        [](DeliveryScene& s) {
-         s.t.ax().setSettable(s.field, "AXValue", false);
-         s.t.ax().setAttribute(s.field, "AXEditable", AXValue{true});
+         s.t.ax().setSettable(s.field, Attribute::kValue, false);
+         s.t.ax().setAttribute(s.field, Attribute::kEditable, AttributeValue{true});
        },
        kImage, kDelivered, false},
       {"invalid media", nullptr, {{"kind", "text"}}, failure("INVALID_MEDIA"), true},

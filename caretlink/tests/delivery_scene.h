@@ -18,8 +18,8 @@ struct DeliveryScene {
   const sim::SimContents userClipboard{
       {sim::simTextItem("the user's clipboard"), {{"public.html", Bytes("<b>user</b>")}}}};
 
-  explicit DeliveryScene(const std::string& role = "AXTextArea",
-                         const std::string& text = "hello world", TextRange selection = {6, 5}) {
+  explicit DeliveryScene(Role role = Role::kTextArea, const std::string& text = "hello world",
+                         TextRange selection = {6, 5}) {
     t.configure();
     t.workspace().addApplication(TestWorld::kHost, "Host");
     t.workspace().addApplication(kEditor, "Editor");

@@ -114,12 +114,7 @@ TEST(X11Paste, KeysGoOnlyToTheProcessOfTheActiveWindow) {
   auto user = s.d.xclipOwns("UTF8_STRING", "not for you");
   ASSERT_TRUE(s.openEntry());
   auto& keyboard = *s.d.keyboard;
-  for (const bool down : {true, false}) {
-    auto event = keyboard.createKeyboardEvent(kVirtualKeyV, down);
-    ASSERT_TRUE(event);
-    event->flags = kCommandModifier;
-    keyboard.postToPid(::getpid(), *event);
-  }
+  ASSERT_TRUE(keyboard.postPaste(::getpid()));
   s.d.pump(0.3);
   EXPECT_EQ(s.acceptEntry(), "\n");
 }

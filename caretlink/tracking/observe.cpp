@@ -14,12 +14,12 @@ bool allowed(const State& state, Pid pid) {
   return !state.allowedPids || state.allowedPids->count(pid) > 0;
 }
 
-// Editable for the focused-input report: "AXEditable" decides when readable, else whether
-// "AXValue" can be set.
+// Editable for the focused-input report: the editable state decides when readable, else
+// whether the value can be set.
 bool editableForReport(Context& context, const Element& element) {
-  if (const auto editable = boolAttr(context, element, "AXEditable"))
+  if (const auto editable = boolAttr(context, element, Attribute::kEditable))
     return *editable;
-  return isSettable(context, element, "AXValue");
+  return isSettable(context, element, Attribute::kValue);
 }
 
 void addReports(Context& context, Json& reply, Pid pid) {
