@@ -9,9 +9,9 @@
 #include <string>
 
 #include "caretlink/core/context.h"
+#include "caretlink/core/replies.h"
+#include "caretlink/core/target.h"
 #include "caretlink/platform/pasteboard.h"
-#include "caretlink/tracking/target.h"
-#include "common/json.h"
 
 namespace caretlink {
 
@@ -25,15 +25,15 @@ using Check = std::function<bool()>;
 // Pastes the items (never empty; the operation marker is added to each) into process `pid`.
 // `validTarget` is the caller's re-check of the target, asked before writing and before the
 // keystroke. `verify`, when not empty, is polled after the keystroke; without it the
-// transaction settles for the whole window. Returns the delivery reply or an error reply.
-common::Json systemPaste(Context& context, Pid pid, const std::string& appName,
-                         const NewPasteboardItems& items, const Check& validTarget,
-                         const Check& verify);
+// transaction settles for the whole window.
+DeliveryResult systemPaste(Context& context, Pid pid, const std::string& appName,
+                           const NewPasteboardItems& items, const Check& validTarget,
+                           const Check& verify);
 
-// The first checks of every delivery, in order: termination requested ("CANCELLED"), not
-// trusted ("PERMISSION_DENIED"), secure input on ("SECURE_INPUT"). Absent when the delivery
-// may begin.
-std::optional<std::string> deliveryRefusal(Context& context);
+// The first checks of every delivery, in order: termination requested (kCancelled), not
+// trusted (kPermissionDenied), secure input on (kSecureInput). Absent when the delivery may
+// begin.
+std::optional<ErrorCode> deliveryRefusal(Context& context);
 
 // Polls the condition for up to the wait window, serving the run loop between polls. False
 // when the window ends, or termination is requested, without the condition holding.

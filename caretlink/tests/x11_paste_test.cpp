@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "caretlink/bridge/reply_json.h"
 #include "caretlink/core/context.h"
 #include "caretlink/delivery/system_paste.h"
 #include "caretlink/platform/linux/leptonica_image_decoder.h"
@@ -53,8 +54,8 @@ struct PasteScene {
 
   Json paste(const std::string& text, const Check& verify = {}) {
     const NewPasteboardItems items = {item({{"UTF8_STRING", text}})};
-    return systemPaste(
-        context, entry->pid(), "Zenity", items, [] { return true; }, verify);
+    return toJson(systemPaste(
+        context, entry->pid(), "Zenity", items, [] { return true; }, verify));
   }
 };
 
