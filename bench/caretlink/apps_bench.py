@@ -52,7 +52,7 @@ def bench_app(family, runs, binary, image):
     bridge = apps.Bridge(binary)
     bridge.request(command="configure", hostPid=os.getpid())
     app = apps.start(family)
-    row = {"family": family, "runs": runs, "ok": 0, "exact": 0, "times": [], "recipe": [],
+    row = {"family": family, "runs": runs, "ok": 0, "pastes": 0, "exact": 0, "times": [], "recipe": [],
            "recipe_exact": 0, "failures": collections.Counter()}
     try:
         if not app.wait_until_front():
@@ -92,8 +92,10 @@ def bench_app(family, runs, binary, image):
             elif reply:
                 row["failures"]["paste " + str(reply.get("code"))] += 1
             image.release()
-            if image.restored_exactly():
-                row["exact"] += 1
+            # Only a paste borrows the clipboard; without one there is nothing to restore.
+            if reply:
+                row["pastes"] += 1
+                row["exact"] += 1 if image.restored_exactly() else 0
 
             # The recipe, on the same input.
             image.take_clipboard()
@@ -128,7 +130,7 @@ def main():
         sys.exit("apps_bench: no DISPLAY; run it under scripts/with-desktop")
     image = apps.UserImage(tempfile.mkdtemp(prefix="caretlink-apps-bench-"))
     print("| application | runs | verified (terminals: delivered) | paste median / p95 ms "
-          "| clipboard exact | recipe median ms | recipe exact | failures |")
+          "| clipboard exact / pastes | recipe median ms | recipe exact | failures |")
     print("|---|---|---|---|---|---|---|---|")
     for family in args.apps.split(","):
         if not apps.installed(family):
@@ -137,7 +139,7 @@ def main():
         r = bench_app(family, args.runs, args.binary, image)
         failures = ", ".join(f"{k} x{v}" for k, v in r["failures"].items()) or "none"
         print(f"| {apps.PROGRAMS[family]} | {r['runs']} | {r['ok']} | {ms(r['times'])} / "
-              f"{ms(r['times'], 95)} | {r['exact']} | {ms(r['recipe'])} | {r['recipe_exact']} "
+              f"{ms(r['times'], 95)} | {r['exact']}/{r['pastes']} | {ms(r['recipe'])} | {r['recipe_exact']} "
               f"| {failures} |", flush=True)
 
 
