@@ -32,8 +32,9 @@ namespace {
 // before "observe" may be announced after it. The target stays while its element still has
 // the focus and the same range.
 bool stillAsCaptured(Context& context, const Target& target) {
-  const auto element = focused(context, target.pid);
-  if (!element || !context.platform.accessibility.isEqual(*element, target.element))
+  Accessibility& ax = context.platform.accessibility;
+  const auto element = focused(ax, context.platform.workspace, target.pid);
+  if (!element || !ax.isEqual(*element, target.element))
     return false;
   const auto now = range(context, target.element);
   return now && sameRange(*now, target.range);
