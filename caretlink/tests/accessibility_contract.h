@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "caretlink/platform/accessibility.h"
+#include "caretlink/tests/vocabulary_printers.h"
 
 namespace caretlink::testing {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "caretlink/tests/test_world.h"
+#include "caretlink/tests/vocabulary_printers.h"
 #include "caretlink/tracking/inspection.h"
 
 namespace caretlink::testing {
