@@ -13,7 +13,8 @@ pages. Editors: a capture of the last word, a verified paste of text with an emo
 user's clipboard holds an image (restored byte for byte), a caret paste through
 "focusedInputId", and in browsers a password field that is refused with no "manualPastePid".
 Terminals: "paste" refuses the terminal, "paste-manual" delivers with the terminal's paste
-chord and the text is read back from the terminal.
+chord and the text is read back from the terminal (VTE); xterm, which has no key that pastes
+the clipboard, refuses it.
 """
 import os
 import sys
@@ -134,7 +135,11 @@ def terminal_checks(checks, bridge, app, image):
     image.take_clipboard()
     line = "# " + PASTED
     reply, _ = bridge.request(command="paste-manual", expectedPid=app.pid, kind="text", text=line)
-    checks.expect(reply.get("delivered") is True, "delivers with paste-manual", reply)
+    if app.family == "xterm":
+        # No key pastes the clipboard in xterm: refused rather than typing Ctrl+V to the shell.
+        checks.expect(reply.get("code") == "WRITE_FAILED", "refuses paste-manual in xterm", reply)
+    else:
+        checks.expect(reply.get("delivered") is True, "delivers with paste-manual", reply)
     image.release()
     checks.expect(image.restored_exactly(), "restores the image clipboard byte for byte")
     if app.family == "vte":

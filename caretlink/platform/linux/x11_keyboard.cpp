@@ -79,6 +79,9 @@ bool X11Keyboard::postPaste(Pid pid) {
     return true;
   Display* display = connection_.display();
   const auto windowClass = workspace_.activeWindowClass();
+  // Ctrl+V would be typed into the shell there: say that no paste keystroke exists.
+  if (windowClass && hasNoClipboardPasteKey(*windowClass))
+    return false;
   const bool shift = shift_ != 0 && windowClass && pastesWithShift(*windowClass);
   const std::vector<KeyCode> released = heldModifiers();
   for (KeyCode code : released)

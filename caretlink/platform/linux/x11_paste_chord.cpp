@@ -6,6 +6,21 @@
 
 namespace caretlink {
 
+namespace {
+
+bool equalsIgnoringCase(std::string_view lower, std::string_view text) {
+  return lower.size() == text.size() &&
+         std::equal(lower.begin(), lower.end(), text.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+}  // namespace
+
+bool hasNoClipboardPasteKey(std::string_view windowClass) {
+  return equalsIgnoringCase("xterm", windowClass) || equalsIgnoringCase("uxterm", windowClass);
+}
+
 bool pastesWithShift(std::string_view windowClass) {
   static constexpr std::array<std::string_view, 17> kTerminals = {"gnome-terminal",
                                                                   "gnome-terminal-server",
@@ -25,10 +40,7 @@ bool pastesWithShift(std::string_view windowClass) {
                                                                   "footclient",
                                                                   "org.gnome.console"};
   return std::any_of(kTerminals.begin(), kTerminals.end(), [&](std::string_view terminal) {
-    return terminal.size() == windowClass.size() &&
-           std::equal(terminal.begin(), terminal.end(), windowClass.begin(), [](char a, char b) {
-             return a == std::tolower(static_cast<unsigned char>(b));
-           });
+    return equalsIgnoringCase(terminal, windowClass);
   });
 }
 

@@ -13,4 +13,8 @@ namespace caretlink {
 // foot and xfce4-terminal's drop-down mode. Compared without regard to case.
 bool pastesWithShift(std::string_view windowClass);
 
+// True for terminals with no key that pastes the clipboard in their default setup: xterm
+// (Shift+Insert pastes the PRIMARY selection, Ctrl+V reaches the shell as quoted-insert).
+bool hasNoClipboardPasteKey(std::string_view windowClass);
+
 }  // namespace caretlink
