@@ -23,7 +23,6 @@ Prints median and 95th percentile of observe and of a verified paste, the recipe
 ratio, and how many runs left the clipboard exactly as it was.
 """
 import argparse
-import json
 import os
 import statistics
 import subprocess
@@ -32,6 +31,9 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "caretlink", "tests", "fixtures"))
+import desktop_apps as apps  # noqa: E402
+from desktop_apps import Bridge, xclip  # noqa: E402
 RECIPE_SETTLE = 0.3  # seconds the recipe waits after the keystroke before restoring
 
 
@@ -41,58 +43,9 @@ def percentile(values, p):
     return ordered[index]
 
 
-def xclip(*args, data=None):
-    command = ["xclip", "-selection", "clipboard", *args]
-    if "-i" in args:
-        # xclip forks to serve the selection once it owns it; the parent's exit says it does.
-        return subprocess.run(command, input=data or b"", stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, timeout=10)
-    return subprocess.run(command, input=data, capture_output=True, timeout=10)
-
-
-def clipboard_owner_changed_to_xclip(png_path):
-    """Gives the clipboard an image owned by a foreground xclip; returns that process."""
-    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-t", "image/png",
-                              "-i", png_path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for _ in range(200):
-        # xclip's own target list (caretlink's would also name TIMESTAMP and MULTIPLE).
-        if xclip("-o", "-t", "TARGETS").stdout == b"TARGETS\nimage/png\n":
-            return owner
-        time.sleep(0.005)
-    raise RuntimeError("xclip did not take the clipboard")
-
-
-def restored_exactly(png):
-    """The clipboard offers image/png again (applications look at TARGETS first) with the same
-    bytes. xclip answers every target with its one value, so the bytes alone prove nothing."""
-    targets = xclip("-o", "-t", "TARGETS").stdout.split(b"\n")
-    return b"image/png" in targets and xclip("-o", "-t", "image/png").stdout == png
-
-
 def active_pid():
-    out = subprocess.run(["xdotool", "getactivewindow", "getwindowpid"], capture_output=True,
-                         text=True).stdout.strip()
-    return int(out) if out.isdigit() else None
-
-
-class Bridge:
-    def __init__(self, binary):
-        self.process = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        self.next_id = 0
-
-    def request(self, **fields):
-        self.next_id += 1
-        fields["id"] = self.next_id
-        start = time.perf_counter()
-        self.process.stdin.write((json.dumps(fields) + "\n").encode())
-        self.process.stdin.flush()
-        line = self.process.stdout.readline()
-        elapsed = time.perf_counter() - start
-        return json.loads(line)["result"], elapsed
-
-    def close(self):
-        self.process.stdin.close()
-        self.process.wait(timeout=5)
+    pid, _ = apps.active_window()
+    return pid
 
 
 def main():
@@ -105,10 +58,7 @@ def main():
         sys.exit("paste_bench: no DISPLAY; run it under scripts/with-desktop")
 
     work = tempfile.mkdtemp(prefix="caretlink-bench-")
-    png = b"\x89PNG\r\n\x1a\n" + os.urandom(4096)
-    png_path = os.path.join(work, "user.png")
-    with open(png_path, "wb") as f:
-        f.write(png)
+    image = apps.UserImage(work)
     document = os.path.join(work, "doc.txt")
     with open(document, "w") as f:
         f.write("hello world")
@@ -133,12 +83,11 @@ def main():
 
     observe_times, paste_times, recipe_times = [], [], []
     ours_exact = recipe_exact = ours_verified = 0
-    owner = None
     try:
         for run in range(args.runs):
             text = f"pasted {run}"
             # --- caretlink ---
-            owner = clipboard_owner_changed_to_xclip(png_path)
+            image.take_clipboard()
             subprocess.run(["xdotool", "key", "ctrl+a"])
             observed, elapsed = bridge.request(command="observe")
             if "selection" not in observed:
@@ -152,13 +101,12 @@ def main():
             if reply.get("verified"):
                 ours_verified += 1
                 paste_times.append(elapsed)
-            owner.kill()
-            owner.wait()
-            if restored_exactly(png):
+            image.release()
+            if image.restored_exactly():
                 ours_exact += 1
 
             # --- the recipe ---
-            owner = clipboard_owner_changed_to_xclip(png_path)
+            image.take_clipboard()
             subprocess.run(["xdotool", "key", "ctrl+a"])
             recipe_text = f"recipe {run}"
             start = time.perf_counter()
@@ -168,15 +116,13 @@ def main():
             time.sleep(RECIPE_SETTLE)
             xclip("-i", data=saved)
             recipe_times.append(time.perf_counter() - start)
-            owner.kill()
-            owner.wait()
-            if restored_exactly(png):
+            image.release()
+            if image.restored_exactly():
                 recipe_exact += 1
     finally:
         bridge.close()
         editor.kill()
-        if owner:
-            owner.kill()
+        image.release()
 
     def row(name, values):
         if not values:

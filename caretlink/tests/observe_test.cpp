@@ -214,6 +214,16 @@ TEST_F(Observe, FocusAndActivationMakeTheTargetStale) {
   t.context.state.inOperation = false;
   EXPECT_TRUE(t.context.state.target);
 
+  // Announcements of what did not change keep it: the same selection, the same focus.
+  t.context.state.inOperation = true;
+  t.ax().select(field, t.context.state.target->range);
+  t.loop().drain();
+  t.context.state.inOperation = false;
+  t.ax().notify(field, Notification::kSelectedTextChanged);
+  t.ax().focus(kEditor, field);
+  t.loop().drain();
+  EXPECT_TRUE(t.context.state.target);
+
   // The caret moving clears it.
   t.ax().select(field, {1, 0});
   t.loop().drain();

@@ -25,10 +25,29 @@ void watch(Context& context, const Target& target) {
   context.state.axObserver = std::move(observer);
 }
 
+namespace {
+
+// Toolkits announce again what did not change: Firefox and LibreOffice repeat the focus and
+// selection of an element after their window regains the keyboard, and a selection made just
+// before "observe" may be announced after it. The target stays while its element still has
+// the focus and the same range.
+bool stillAsCaptured(Context& context, const Target& target) {
+  Accessibility& ax = context.platform.accessibility;
+  const auto element = focused(ax, context.platform.workspace, target.pid);
+  if (!element || !ax.isEqual(*element, target.element))
+    return false;
+  const auto now = range(context, target.element);
+  return now && sameRange(*now, target.range);
+}
+
+}  // namespace
+
 void onAccessibilityNotification(Context& context, Notification notification) {
   State& state = context.state;
   // A delivery in progress causes these changes itself.
   if (state.inOperation)
+    return;
+  if (state.target && stillAsCaptured(context, *state.target))
     return;
   state.target.reset();
   if (notification == Notification::kFocusedElementChanged && state.inputElement) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "caretlink/platform/linux/atspi_element.h"
 #include "caretlink/platform/linux/atspi_event_router.h"
@@ -212,16 +213,29 @@ std::optional<AttributeValue> AtspiAccessibility::elementAttribute(AtspiAccessib
   const GObjectPtr<AtspiText> text(atspi_accessible_get_text_iface(accessible));
   if (!text)
     return std::nullopt;
-  const auto contents = readText(text.get(), deadline);
+  std::int64_t reportedCount = 0;
+  const auto contents = readText(text.get(), deadline, &reportedCount);
   if (!contents)
     return std::nullopt;
   if (attribute == Attribute::kValue)
-    return AttributeValue{*contents};
+    return AttributeValue{withoutFillers(*contents)};
   if (attribute == Attribute::kNumberOfCharacters)
-    return AttributeValue{static_cast<std::int64_t>(common::utf16Length(*contents))};
-  const auto selection = readSelection(text.get(), deadline);
+    return AttributeValue{
+        static_cast<std::int64_t>(common::utf16Length(withoutFillers(*contents)))};
+  auto selection = readSelection(text.get(), deadline);
   if (!selection)
     return std::nullopt;
+  if (countsUtf16Units(*contents, reportedCount)) {
+    selection->start = characterOfUtf16(*contents, selection->start);
+    selection->end = characterOfUtf16(*contents, selection->end);
+    if (selection->caret >= 0)
+      selection->caret = characterOfUtf16(*contents, selection->caret);
+  }
+  const auto agreed =
+      selectionAgreeingWithCaret(*contents, selection->start, selection->end, selection->caret);
+  if (!agreed)
+    return std::nullopt;
+  std::tie(selection->start, selection->end) = *agreed;
   if (attribute == Attribute::kSelectedTextRange)
     return AttributeValue{utf16RangeOfCharacters(*contents, selection->start, selection->end)};
   return AttributeValue{charactersBetween(*contents, selection->start, selection->end)};

@@ -13,6 +13,10 @@ bool isFocused(AtspiAccessible* accessible, const CallDeadline& deadline) {
   return states && states->has(ATSPI_STATE_FOCUSED);
 }
 
+bool hasText(AtspiAccessible* accessible) {
+  return GObjectPtr<AtspiText>(atspi_accessible_get_text_iface(accessible)) != nullptr;
+}
+
 GObjectPtr<AtspiAccessible> matchFocusedState(AtspiAccessible* application,
                                               const CallDeadline& deadline) {
   const GObjectPtr<AtspiCollection> collection(atspi_accessible_get_collection_iface(application));
@@ -49,6 +53,9 @@ GObjectPtr<AtspiAccessible> walkForFocus(AtspiAccessible* application,
   };
   std::deque<Pending> pending;
   pending.push_back({retainObject(application), 0});
+  // Qt marks the page tab, the text and the text's viewport all focused at once: the element
+  // with text wins, else the first focused one.
+  GObjectPtr<AtspiAccessible> firstFocused;
   for (int visited = 0; !pending.empty() && visited < kMaxVisitedElements; ++visited) {
     GObjectPtr<AtspiAccessible> current = std::move(pending.front().accessible);
     const int depth = pending.front().depth;
@@ -61,8 +68,12 @@ GObjectPtr<AtspiAccessible> walkForFocus(AtspiAccessible* application,
         continue;
       if (depth == 1 && !states->has(ATSPI_STATE_ACTIVE))
         continue;
-      if (states->has(ATSPI_STATE_FOCUSED))
-        return current;
+      if (states->has(ATSPI_STATE_FOCUSED)) {
+        if (hasText(current.get()))
+          return current;
+        if (!firstFocused)
+          firstFocused = retainObject(current.get());
+      }
     }
     if (!deadline.arm())
       return nullptr;
@@ -78,7 +89,7 @@ GObjectPtr<AtspiAccessible> walkForFocus(AtspiAccessible* application,
         pending.push_back({std::move(child), depth + 1});
     }
   }
-  return nullptr;
+  return firstFocused;
 }
 
 }  // namespace
@@ -86,14 +97,17 @@ GObjectPtr<AtspiAccessible> walkForFocus(AtspiAccessible* application,
 GObjectPtr<AtspiAccessible> findFocusedDescendant(AtspiAccessible* application,
                                                   AtspiAccessible* remembered,
                                                   const CallDeadline& deadline) {
-  if (remembered != nullptr && isFocused(remembered, deadline))
+  const bool rememberedFocused = remembered != nullptr && isFocused(remembered, deadline);
+  if (rememberedFocused && hasText(remembered))
     return retainObject(remembered);
   if (auto match = matchFocusedState(application, deadline)) {
     if (isFocused(match.get(), deadline))
       return match;
   }
-  if (auto found = walkForFocus(application, deadline))
-    return found;
+  if (auto found = walkForFocus(application, deadline)) {
+    if (hasText(found.get()) || !rememberedFocused)
+      return found;
+  }
   if (remembered != nullptr) {
     const auto states = readStates(remembered, deadline);
     if (states && states->has(ATSPI_STATE_SHOWING))

@@ -50,7 +50,8 @@ std::optional<AtspiRole> readRole(AtspiAccessible* accessible, const CallDeadlin
   return role;
 }
 
-std::optional<std::string> readText(AtspiText* text, const CallDeadline& deadline) {
+std::optional<std::string> readText(AtspiText* text, const CallDeadline& deadline,
+                                    std::int64_t* reportedCount) {
   if (text == nullptr || !deadline.arm())
     return std::nullopt;
   ErrorSlot countError;
@@ -61,6 +62,8 @@ std::optional<std::string> readText(AtspiText* text, const CallDeadline& deadlin
   const GCharPtr contents(atspi_text_get_text(text, 0, count, error.out()));
   if (error.failed() || !contents)
     return std::nullopt;
+  if (reportedCount != nullptr)
+    *reportedCount = count;
   return std::string(contents.get());
 }
 
@@ -76,14 +79,17 @@ std::optional<CharacterSpan> readSelection(AtspiText* text, const CallDeadline& 
     const std::unique_ptr<AtspiRange, GFree> range(atspi_text_get_selection(text, 0, error.out()));
     if (error.failed() || !range)
       return std::nullopt;
+    ErrorSlot caretError;
+    const gint caret = atspi_text_get_caret_offset(text, caretError.out());
     return CharacterSpan{std::min(range->start_offset, range->end_offset),
-                         std::max(range->start_offset, range->end_offset)};
+                         std::max(range->start_offset, range->end_offset),
+                         caretError.failed() ? -1 : caret};
   }
   ErrorSlot error;
   const gint caret = atspi_text_get_caret_offset(text, error.out());
   if (error.failed() || caret < 0)
     return std::nullopt;
-  return CharacterSpan{caret, caret};
+  return CharacterSpan{caret, caret, caret};
 }
 
 }  // namespace caretlink

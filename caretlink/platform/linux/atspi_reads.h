@@ -35,13 +35,17 @@ class AtspiStates {
 std::optional<AtspiStates> readStates(AtspiAccessible* accessible, const CallDeadline& deadline);
 std::optional<AtspiRole> readRole(AtspiAccessible* accessible, const CallDeadline& deadline);
 
-// The whole text of a Text interface.
-std::optional<std::string> readText(AtspiText* text, const CallDeadline& deadline);
+// The whole text of a Text interface; `reportedCount`, when given, receives the character
+// count the application reported for it.
+std::optional<std::string> readText(AtspiText* text, const CallDeadline& deadline,
+                                    std::int64_t* reportedCount = nullptr);
 
-// The first selection, or the caret as an empty selection, in characters.
+// The first selection, or the caret as an empty selection, in characters, with the caret
+// offset the application reports beside a selection (-1 when it reports none).
 struct CharacterSpan {
   std::int64_t start = 0;
   std::int64_t end = 0;
+  std::int64_t caret = -1;
 };
 std::optional<CharacterSpan> readSelection(AtspiText* text, const CallDeadline& deadline);
 

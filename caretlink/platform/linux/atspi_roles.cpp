@@ -4,8 +4,7 @@ namespace caretlink {
 
 RoleAndSubrole roleOfAtspi(AtspiRole role, bool multiLine) {
   switch (role) {
-    case ATSPI_ROLE_ENTRY:
-      return {Role::kTextField};
+    case ATSPI_ROLE_ENTRY:  // Chromium's text area is a multi-line entry
     case ATSPI_ROLE_TEXT:
       return {multiLine ? Role::kTextArea : Role::kTextField};
     case ATSPI_ROLE_PARAGRAPH:

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "caretlink/platform/linux/x11_paste_chord.h"
+
 namespace caretlink {
 
 X11Keyboard::X11Keyboard(X11Connection& connection, X11Workspace& workspace)
@@ -15,6 +17,7 @@ X11Keyboard::X11Keyboard(X11Connection& connection, X11Workspace& workspace)
   int event = 0, error = 0, major = 0, minor = 0;
   xtest_ = XTestQueryExtension(display, &event, &error, &major, &minor);
   control_ = XKeysymToKeycode(display, XK_Control_L);
+  shift_ = XKeysymToKeycode(display, XK_Shift_L);
   v_ = XKeysymToKeycode(display, XK_v);
 
   int opcode = 0;
@@ -35,12 +38,16 @@ bool X11Keyboard::onEvent(XEvent& event) {
 }
 
 bool X11Keyboard::isSecureEventInputEnabled() {
-  Display* display = connection_.display();
-  const int result =
-      XGrabKeyboard(display, connection_.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  // The grab is asked for on our own window, which is never mapped: the server answers
+  // AlreadyGrabbed when another client holds the keyboard and GrabNotViewable otherwise, and
+  // never activates a grab. A grab that did succeed (on the root) would send the focused window
+  // a FocusOut/FocusIn pair, which Firefox and LibreOffice answer by announcing the focus again.
+  const int result = XGrabKeyboard(connection_.display(), connection_.window(), False,
+                                   GrabModeAsync, GrabModeAsync, CurrentTime);
   if (result == GrabSuccess) {
-    XUngrabKeyboard(display, CurrentTime);
-    XFlush(display);
+    // Only if the window were viewable after all; let go at once.
+    XUngrabKeyboard(connection_.display(), CurrentTime);
+    XFlush(connection_.display());
     return false;
   }
   return result == AlreadyGrabbed || result == GrabFrozen;
@@ -71,18 +78,48 @@ bool X11Keyboard::postPaste(Pid pid) {
   if (workspace_.activePid() != pid)
     return true;
   Display* display = connection_.display();
+  const auto windowClass = workspace_.activeWindowClass();
+  // Ctrl+V would be typed into the shell there: say that no paste keystroke exists.
+  if (windowClass && hasNoClipboardPasteKey(*windowClass))
+    return false;
+  const bool shift = shift_ != 0 && windowClass && pastesWithShift(*windowClass);
   const std::vector<KeyCode> released = heldModifiers();
   for (KeyCode code : released)
     XTestFakeKeyEvent(display, code, False, CurrentTime);
   XTestFakeKeyEvent(display, control_, True, CurrentTime);
+  if (shift)
+    XTestFakeKeyEvent(display, shift_, True, CurrentTime);
   XTestFakeKeyEvent(display, v_, True, CurrentTime);
   XSync(display, False);
   XTestFakeKeyEvent(display, v_, False, CurrentTime);
+  if (shift)
+    XTestFakeKeyEvent(display, shift_, False, CurrentTime);
   XTestFakeKeyEvent(display, control_, False, CurrentTime);
   for (KeyCode code : released)
     XTestFakeKeyEvent(display, code, True, CurrentTime);
   XSync(display, False);
+  serveClipboardRead();
   return true;
+}
+
+void X11Keyboard::serveClipboardRead() {
+  const Atom clipboard = connection_.atom("CLIPBOARD");
+  const Atom targets = connection_.atom("TARGETS");
+  const Atom timestamp = connection_.atom("TIMESTAMP");
+  const double deadline = X11Connection::now() + kClipboardReadWaitSeconds;
+  for (;;) {
+    auto request = connection_.waitForEvent(
+        [clipboard](const XEvent& e) {
+          return e.type == SelectionRequest && e.xselectionrequest.selection == clipboard;
+        },
+        deadline);
+    if (!request)
+      return;
+    connection_.dispatch(*request);
+    if (request->xselectionrequest.target != targets &&
+        request->xselectionrequest.target != timestamp)
+      return;
+  }
 }
 
 std::uint32_t X11Keyboard::keyDownCounter() {

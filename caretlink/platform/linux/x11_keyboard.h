@@ -1,13 +1,14 @@
 // The keyboard port on X11.
 //
-// - Paste keystroke: Ctrl+V typed through XTest. X11 cannot send a key to one process, so the
+// - Paste keystroke: Ctrl+V typed through XTest (Ctrl+Shift+V in terminals, x11_paste_chord). X11
+// cannot send a key to one process, so the
 //   keys are typed only while the process owns the active window; otherwise the keystroke is
 //   dropped. The modifiers the user holds are released, Control_L and the key of "v" pressed
 //   and released, and the user's modifiers pressed again, so the user's keyboard state is
-//   what it was.
+//   what it was. The application's clipboard read is then served before postPaste returns.
 // - Secure input: another client holds an active keyboard grab (a password prompt, a screen
-//   locker, a menu). Tested by grabbing the keyboard on the root window: AlreadyGrabbed or
-//   GrabFrozen means another client holds it; a successful grab is released at once.
+//   locker, a menu). Tested by asking for a grab on our never-mapped window: AlreadyGrabbed
+//   means another client holds it; no grab of ours is ever activated.
 // - Key-down counter: XInput2 raw key presses of the master keyboards, selected on the root
 //   window the first time the counter is read and counted when it is read again.
 //
@@ -35,6 +36,12 @@ class X11Keyboard final : public Keyboard {
 
  private:
   bool onEvent(XEvent& event);
+  // Serves the clipboard requests the keystroke causes until the application asked for data
+  // (not only the target list), or for at most kClipboardReadWaitSeconds. Qt waits for the
+  // clipboard without answering accessibility calls meanwhile: the first text check after the
+  // keystroke would otherwise wait on Qt while Qt waits on us, until the call times out.
+  void serveClipboardRead();
+  static constexpr double kClipboardReadWaitSeconds = 0.5;
   std::vector<KeyCode> heldModifiers();
 
   X11Connection& connection_;
@@ -44,6 +51,7 @@ class X11Keyboard final : public Keyboard {
   bool rawKeysSelected_ = false;
   std::uint32_t keyDowns_ = 0;
   KeyCode control_ = 0;
+  KeyCode shift_ = 0;
   KeyCode v_ = 0;
 };
 

@@ -154,6 +154,29 @@ std::optional<Window> X11Workspace::windowOfPid(Pid pid) {
   return std::nullopt;
 }
 
+namespace {
+
+std::optional<std::string> classOfWindow(Display* display, Window window) {
+  XClassHint hint{};
+  if (!XGetClassHint(display, window, &hint))
+    return std::nullopt;
+  std::optional<std::string> windowClass;
+  if (hint.res_class && *hint.res_class)
+    windowClass = hint.res_class;
+  if (hint.res_name)
+    XFree(hint.res_name);
+  if (hint.res_class)
+    XFree(hint.res_class);
+  return windowClass;
+}
+
+}  // namespace
+
+std::optional<std::string> X11Workspace::activeWindowClass() {
+  const auto window = activeWindow();
+  return window ? classOfWindow(connection_.display(), *window) : std::nullopt;
+}
+
 RunningApplication X11Workspace::describe(Pid pid, std::optional<Window> window) {
   RunningApplication application;
   application.pid = pid;
@@ -161,17 +184,8 @@ RunningApplication X11Workspace::describe(Pid pid, std::optional<Window> window)
   if (nameSource_)
     application.localizedName = nameSource_(pid);
   Display* display = connection_.display();
-  if (!application.localizedName && window) {
-    XClassHint hint{};
-    if (XGetClassHint(display, *window, &hint)) {
-      if (hint.res_class && *hint.res_class)
-        application.localizedName = hint.res_class;
-      if (hint.res_name)
-        XFree(hint.res_name);
-      if (hint.res_class)
-        XFree(hint.res_class);
-    }
-  }
+  if (!application.localizedName && window)
+    application.localizedName = classOfWindow(display, *window);
   if (!application.localizedName && window)
     application.localizedName = utf8Property(display, *window, connection_.atom("_NET_WM_NAME"),
                                              connection_.atom("UTF8_STRING"));

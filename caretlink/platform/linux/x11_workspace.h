@@ -45,6 +45,9 @@ class X11Workspace final : public Workspace {
   // The process that owns the active window, if any.
   std::optional<Pid> activePid();
 
+  // The class (WM_CLASS) of the active window, if it has one.
+  std::optional<std::string> activeWindowClass();
+
  private:
   bool onEvent(XEvent& event);
   std::optional<Window> activeWindow();

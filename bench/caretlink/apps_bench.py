@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Verified paste into the application families people paste into, against the common shell
+recipe (xclip + xdotool, see paste_bench.py).
+
+Run inside a desktop (the script does not start one):
+
+    scripts/with-desktop python3 bench/caretlink/apps_bench.py [--runs 20] [--apps gtk3,firefox,...]
+
+Each application is started once, as its users start it, with a new home folder
+(caretlink/tests/fixtures/desktop_apps.py). Before every run the user's clipboard holds an image
+(image/png, random bytes).
+
+- Editors: all of the input's text is selected (Ctrl+A), then "observe" and a "paste" of
+  "Grüße 你好 🙂 run N" through caretlink's JSON protocol; the next run's capture holds that
+  text, so every capture after the first reads text with an emoji and CJK.
+- Terminals: "observe" and a "paste-manual" of a shell comment line (no confirmation exists
+  there; the request includes the transaction's fixed settling wait).
+- The recipe: `xclip -o` to save the clipboard, `xclip -i` the text, `xdotool key
+  --clearmodifiers` the application's paste chord, a fixed 0.3 s sleep, `xclip -i` the saved
+  clipboard back.
+
+After each run the clipboard counts as exact only when TARGETS offers image/png again with the
+same bytes. Prints one table row per application: runs, verified (or delivered) pastes, median
+and p95 of a successful paste, clipboard exactness, the recipe's median, and the failures seen.
+"""
+import argparse
+import collections
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "caretlink", "tests", "fixtures"))
+import desktop_apps as apps  # noqa: E402
+from paste_bench import RECIPE_SETTLE, percentile  # noqa: E402
+
+TERMINAL_CHORD = "ctrl+shift+v"
+
+
+def ms(values, p=None):
+    if not values:
+        return "-"
+    value = statistics.median(values) if p is None else percentile(values, p)
+    return f"{value * 1000:.0f}"
+
+
+def bench_app(family, runs, binary, image):
+    # caretlink first, as the host runs it for the whole session: it then hears the focus
+    # events of the application's start (Qt needs them: its focused element is slow to find).
+    bridge = apps.Bridge(binary)
+    bridge.request(command="configure", hostPid=os.getpid())
+    app = apps.start(family)
+    row = {"family": family, "runs": runs, "ok": 0, "pastes": 0, "exact": 0, "times": [], "recipe": [],
+           "recipe_exact": 0, "failures": collections.Counter()}
+    try:
+        if not app.wait_until_front():
+            row["failures"]["application did not come to the front"] = runs
+            return row
+        time.sleep(1.0)  # the toolkit gives the input the focus a moment after the window
+        app.warm_up()
+        if app.kind == "editor":
+            app.reset_text()
+        for run in range(runs):
+            image.take_clipboard()
+            if app.kind == "editor":
+                apps.key("ctrl+a")
+                observed, _ = bridge.request(command="observe")
+                if "selection" not in observed:
+                    time.sleep(0.2)
+                    apps.key("ctrl+a")
+                    observed, _ = bridge.request(command="observe")
+                text = f"Grüße 你好 🙂 run {run}"
+                if "selection" not in observed:
+                    row["failures"]["observe " + str(observed.get("error") or observed.get("code"))] += 1
+                    reply = {}
+                else:
+                    reply, elapsed = bridge.request(command="paste", text=text,
+                                                    token=observed["selection"]["token"])
+            else:
+                observed, _ = bridge.request(command="observe")
+                text = f"# Grüße 你好 run {run}"
+                reply, elapsed = bridge.request(command="paste-manual",
+                                                expectedPid=observed.get("manualPastePid", -1),
+                                                kind="text", text=text)
+            if os.environ.get("APPS_BENCH_DEBUG"):
+                print(family, run, observed, reply, file=sys.stderr)
+            if reply.get("verified") or reply.get("delivered"):
+                row["ok"] += 1
+                row["times"].append(elapsed)
+            elif reply:
+                row["failures"]["paste " + str(reply.get("code"))] += 1
+            image.release()
+            # Only a paste borrows the clipboard; without one there is nothing to restore.
+            if reply:
+                row["pastes"] += 1
+                row["exact"] += 1 if image.restored_exactly() else 0
+
+            # The recipe, on the same input.
+            image.take_clipboard()
+            if app.kind == "editor":
+                apps.key("ctrl+a")
+            start = time.perf_counter()
+            saved = apps.xclip("-o").stdout
+            apps.xclip("-i", data=f"recipe {run}".encode())
+            apps.key("ctrl+v" if app.kind == "editor" else TERMINAL_CHORD)
+            time.sleep(RECIPE_SETTLE)
+            apps.xclip("-i", data=saved)
+            row["recipe"].append(time.perf_counter() - start)
+            image.release()
+            if image.restored_exactly():
+                row["recipe_exact"] += 1
+            if app.kind == "terminal":
+                apps.key("ctrl+u")  # clears the shell's line again
+    finally:
+        bridge.close()
+        image.release()
+        app.stop()
+    return row
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--apps", default=",".join(apps.FAMILIES))
+    parser.add_argument("--binary", default=os.path.join(ROOT, "build/caretlink/caretlink"))
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("apps_bench: no DISPLAY; run it under scripts/with-desktop")
+    image = apps.UserImage(tempfile.mkdtemp(prefix="caretlink-apps-bench-"))
+    print("| application | runs | verified (terminals: delivered) | paste median / p95 ms "
+          "| clipboard exact / pastes | recipe median ms | recipe exact | failures |")
+    print("|---|---|---|---|---|---|---|---|")
+    for family in args.apps.split(","):
+        if not apps.installed(family):
+            print(f"| {family} | not installed | | | | | | |")
+            continue
+        r = bench_app(family, args.runs, args.binary, image)
+        failures = ", ".join(f"{k} x{v}" for k, v in r["failures"].items()) or "none"
+        print(f"| {apps.PROGRAMS[family]} | {r['runs']} | {r['ok']} | {ms(r['times'])} / "
+              f"{ms(r['times'], 95)} | {r['exact']}/{r['pastes']} | {ms(r['recipe'])} | {r['recipe_exact']} "
+              f"| {failures} |", flush=True)
+
+
+if __name__ == "__main__":
+    main()
