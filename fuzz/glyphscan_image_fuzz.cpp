@@ -2,15 +2,13 @@
 // crash, a leak or a read outside the buffer.
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 
 #include "lib/ocr/image_loading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  char* message = nullptr;
-  DecodedImage* image = CreateCGImageFromBuffer(data, size, &message);
-  if ((image == nullptr) == (message == nullptr))
+  const glyphscan::LoadedImage loaded = glyphscan::CreateCGImageFromBuffer({data, size});
+  if ((loaded.image == nullptr) == loaded.error.empty())
     std::abort();  // exactly one of the two comes back
-  CGImageRelease(image);
-  std::free(message);
   return 0;
 }

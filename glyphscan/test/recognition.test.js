@@ -120,6 +120,8 @@ test('loading and recognition failures reject with their messages', async () => 
   const cases = [
     [() => glyphscan.recognize(tempPath('missing.png')), 'File does not exist'],
     [() => glyphscan.recognize(tempPath('missing.heic')), 'File does not exist'],
+    // The system would stop reading the path at the NUL, at another file than the one named.
+    [() => glyphscan.recognize(`${good}\0.txt`), 'File does not exist'],
     [() => glyphscan.recognize(wrongExtension), 'Invalid image file extension'],
     [() => glyphscan.recognize(tempPath('folder.png')), 'Failed to read image data'],
     [() => glyphscan.recognize(notAnImage), 'Failed to create image source'],

@@ -1,20 +1,24 @@
 // "recognizeBatch" and "recognizeBatchFromBuffer": many images per call, one result per image in
 // input order.
 
-#include <cstring>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "lib/binding/call_steps.h"
 #include "lib/binding/jobs.h"
 #include "lib/binding/module_functions.h"
+#include "lib/binding/options_reading.h"
 #include "lib/binding/result_objects.h"
+#include "lib/ocr/batch_ocr.h"
 
+namespace glyphscan {
 namespace {
 
 std::optional<CallFailure> readBatchOptionsArgument(napi_env env, const CallArguments& arguments,
-                                                    OCRBatchOptions* options) {
+                                                    OCRBatchOptions& options) {
   if (arguments.hasOptions() && !GetBatchOptionsFromObject(env, arguments.values[1], options)) {
     return CallFailure{ErrorKind::error, "Invalid options"};
   }
@@ -32,17 +36,22 @@ std::optional<uint32_t> arrayLength(napi_env env, napi_value value) {
   return length;
 }
 
+// Nothing may escape into the host's worker thread; a job left without a result rejects with
+// "Unknown error occurred".
 void ExecuteBatchOCR(napi_env /*env*/, void* data) {
   auto& job = *static_cast<BatchOCRJob*>(data);
-  job.result.reset(perform_batch_ocr(job.imagePaths.data(), job.pathCount, &job.options.options));
+  try {
+    job.result = perform_batch_ocr(job.imagePaths, job.options);
+  } catch (...) {
+    job.result.reset();
+  }
 }
 
 void ExecuteBatchBufferOCR(napi_env /*env*/, void* data) {
   auto& job = *static_cast<BatchBufferOCRJob*>(data);
   try {
-    job.result.reset(perform_batch_ocr_from_buffers(job.buffers.data(), job.bufferSizes.get(),
-                                                    job.bufferCount, &job.options.options));
-  } catch (...) {  // nothing may escape into the host's worker thread
+    job.result = perform_batch_ocr_from_buffers(job.buffers, job.options);
+  } catch (...) {
     job.result.reset();
   }
 }
@@ -52,8 +61,8 @@ void completeBatchJob(napi_env env, void* data) {
   const std::unique_ptr<Job> job(static_cast<Job*>(data));
   if (!job->result) {
     rejectWithMessage(env, job->deferred, "Unknown error occurred");
-  } else if (job->result->error != nullptr) {
-    rejectWithMessage(env, job->deferred, job->result->error);
+  } else if (job->result->error) {
+    rejectWithMessage(env, job->deferred, *job->result->error);
   } else {
     napi_resolve_deferred(env, job->deferred, buildBatchResult(env, *job->result));
   }
@@ -71,21 +80,40 @@ void CompleteBatchBufferOCR(napi_env env, napi_status /*status*/, void* data) {
 // Copies path `index` of the array into the job's table.
 std::optional<CallFailure> copyPath(napi_env env, napi_value array, uint32_t index,
                                     BatchOCRJob& job) {
-  napi_value element = nullptr;
-  size_t length = 0;
   // An element that is no string cannot name a file; the call is refused rather than letting
   // the item fail unnoticed.
-  if (napi_get_element(env, array, index, &element) != napi_ok ||
-      napi_get_value_string_utf8(env, element, nullptr, 0, &length) != napi_ok) {
-    return CallFailure{ErrorKind::typeError, "Array elements must be strings"};
+  constexpr CallFailure kNoString{ErrorKind::typeError, "Array elements must be strings"};
+  napi_value element = nullptr;
+  if (napi_get_element(env, array, index, &element) != napi_ok) {
+    return kNoString;
   }
-  char* copy = static_cast<char*>(std::malloc(length + 1));
-  if (copy == nullptr) {
+  const auto length = utf8Length(env, element);
+  if (!length) {
+    return kNoString;
+  }
+  std::string& path = job.imagePaths[index];
+  if (!tryAllocate([&] { path.resize(*length); })) {
     return CallFailure{ErrorKind::error, "Failed to allocate memory for image path"};
   }
-  job.imagePaths[index] = copy;
-  if (napi_get_value_string_utf8(env, element, copy, length + 1, &length) != napi_ok) {
-    return CallFailure{ErrorKind::typeError, "Array elements must be strings"};
+  if (!copyUtf8(env, element, path)) {
+    return kNoString;
+  }
+  return std::nullopt;
+}
+
+// Copies buffer `index` of the array into the job's table.
+std::optional<CallFailure> copyBuffer(napi_env env, napi_value array, uint32_t index,
+                                      BatchBufferOCRJob& job) {
+  napi_value element = nullptr;
+  void* data = nullptr;
+  size_t size = 0;
+  if (napi_get_element(env, array, index, &element) != napi_ok ||
+      napi_get_buffer_info(env, element, &data, &size) != napi_ok) {
+    return CallFailure{ErrorKind::typeError, "Array elements must be Buffer or Uint8Array"};
+  }
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (!tryAllocate([&] { job.buffers[index].assign(bytes, bytes + size); })) {
+    return CallFailure{ErrorKind::error, "Failed to allocate memory for buffer"};
   }
   return std::nullopt;
 }
@@ -111,16 +139,15 @@ std::optional<CallFailure> startRecognizeBatch(napi_env env, napi_callback_info 
   if (!job) {
     return CallFailure{ErrorKind::error, "Failed to allocate memory"};
   }
-  if (!job->imagePaths.allocate(*count)) {
+  if (!tryAllocate([&] { job->imagePaths.resize(*count); })) {
     return CallFailure{ErrorKind::error, "Failed to allocate memory for image paths"};
   }
-  job->pathCount = *count;
   for (uint32_t i = 0; i < *count; ++i) {
     if (auto failure = copyPath(env, arguments.values[0], i, *job)) {
       return failure;
     }
   }
-  if (auto failure = readBatchOptionsArgument(env, arguments, &job->options.options)) {
+  if (auto failure = readBatchOptionsArgument(env, arguments, job->options)) {
     return failure;
   }
   *promiseOut = promise.promise();
@@ -148,29 +175,15 @@ std::optional<CallFailure> startRecognizeBatchFromBuffer(napi_env env, napi_call
   if (!job) {
     return CallFailure{ErrorKind::error, "Failed to allocate memory"};
   }
-  job->bufferSizes.reset(static_cast<uint64_t*>(std::calloc(*count, sizeof(uint64_t))));
-  if (!job->buffers.allocate(*count) || !job->bufferSizes) {
+  if (!tryAllocate([&] { job->buffers.resize(*count); })) {
     return CallFailure{ErrorKind::error, "Failed to allocate memory for buffers"};
   }
-  job->bufferCount = *count;
   for (uint32_t i = 0; i < *count; ++i) {
-    napi_value element = nullptr;
-    void* data = nullptr;
-    size_t size = 0;
-    if (napi_get_element(env, arguments.values[0], i, &element) != napi_ok ||
-        napi_get_buffer_info(env, element, &data, &size) != napi_ok) {
-      return CallFailure{ErrorKind::typeError, "Array elements must be Buffer or Uint8Array"};
+    if (auto failure = copyBuffer(env, arguments.values[0], i, *job)) {
+      return failure;
     }
-    job->buffers[i] = allocateBytes(size);
-    if (job->buffers[i] == nullptr) {
-      return CallFailure{ErrorKind::error, "Failed to allocate memory for buffer"};
-    }
-    if (size > 0) {
-      std::memcpy(job->buffers[i], data, size);
-    }
-    job->bufferSizes.get()[i] = size;
   }
-  if (auto failure = readBatchOptionsArgument(env, arguments, &job->options.options)) {
+  if (auto failure = readBatchOptionsArgument(env, arguments, job->options)) {
     return failure;
   }
   *promiseOut = promise.promise();
@@ -188,3 +201,5 @@ napi_value RecognizeBatchFromBuffer(napi_env env, napi_callback_info info) {
   return runCall(
       env, [&](napi_value* promise) { return startRecognizeBatchFromBuffer(env, info, promise); });
 }
+
+}  // namespace glyphscan

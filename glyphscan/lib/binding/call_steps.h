@@ -1,14 +1,18 @@
 #pragma once
 
-// Steps that the four functions of the module share: fetching arguments and handing a prepared
-// job to a Node-API async work item.
+// Steps that the four functions of the module share: fetching arguments, naming what could not be
+// allocated, and handing a prepared job to a Node-API async work item.
 
 #include <node_api.h>
 
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "lib/binding/napi_values.h"
+
+namespace glyphscan {
 
 // Up to two arguments; `count` is the number the caller passed (further ones are ignored).
 struct CallArguments {
@@ -22,6 +26,18 @@ inline CallArguments fetchArguments(napi_env env, napi_callback_info info) {
   CallArguments arguments;
   napi_get_cb_info(env, info, &arguments.count, arguments.values, nullptr, nullptr);
   return arguments;
+}
+
+// Runs `step`, which allocates; false when memory is exhausted, so that the caller can name what
+// it could not allocate.
+template <typename Step>
+bool tryAllocate(Step step) {
+  try {
+    step();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 // Creates the async work named `workName` for `job` and queues it. On success the job belongs to
@@ -52,10 +68,19 @@ std::optional<CallFailure> queueJob(napi_env env, std::unique_ptr<Job>& job,
 template <typename Start>
 napi_value runCall(napi_env env, Start start) {
   napi_value promise = nullptr;
-  const std::optional<CallFailure> failure = start(&promise);
+  std::optional<CallFailure> failure;
+  try {
+    failure = start(&promise);
+  } catch (const std::exception&) {
+    // Every allocation of a call names its own failure; this keeps any other from crossing into
+    // the host, which cannot take a C++ exception.
+    failure = CallFailure{ErrorKind::error, "Failed to allocate memory"};
+  }
   if (failure) {
     throwFailure(env, *failure);
     return nullptr;
   }
   return promise;
 }
+
+}  // namespace glyphscan

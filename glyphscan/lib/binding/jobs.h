@@ -8,81 +8,47 @@
 #include <node_api.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "lib/binding/napi_values.h"
-#include "lib/binding/options_reading.h"
-#include "lib/ocr/batch_ocr.h"
-#include "lib/ocr/single_image_ocr.h"
+#include "lib/ocr/ocr_records.h"
 
-using OCRResultPtr = std::unique_ptr<OCRResult, OCRResultDeleter>;
-using OCRBatchResultPtr = std::unique_ptr<OCRBatchResult, OCRBatchResultDeleter>;
-
-// A table of malloc'ed entries (path or byte copies); frees every entry it holds.
-template <typename Entry>
-class OwnedTable {
- public:
-  OwnedTable() = default;
-  OwnedTable(const OwnedTable&) = delete;
-  OwnedTable& operator=(const OwnedTable&) = delete;
-  ~OwnedTable() {
-    if (entries_ != nullptr) {
-      for (uint64_t i = 0; i < count_; ++i) {
-        std::free(entries_[i]);
-      }
-      std::free(entries_);
-    }
-  }
-
-  // All entries start null; false when memory is exhausted.
-  bool allocate(uint64_t count) {
-    entries_ = static_cast<Entry**>(std::calloc(count, sizeof(Entry*)));
-    count_ = entries_ != nullptr ? count : 0;
-    return entries_ != nullptr;
-  }
-  Entry*& operator[](uint64_t index) { return entries_[index]; }
-  const Entry* const* data() const { return entries_; }
-
- private:
-  Entry** entries_ = nullptr;
-  uint64_t count_ = 0;
-};
+namespace glyphscan {
 
 struct OCRJob {
   napi_async_work work = nullptr;
   napi_deferred deferred = nullptr;
-  OwnedText imagePath;
-  OwnedOCROptions options;
-  OCRResultPtr result;
-  OwnedText error;
+  std::string imagePath;
+  OCROptions options;
+  std::optional<OCRResult> result;
+  // Why the image could not be loaded.
+  std::optional<std::string> error;
 };
 
 struct BufferOCRJob {
   napi_async_work work = nullptr;
   napi_deferred deferred = nullptr;
-  OwnedBytes imageData;
-  uint64_t imageSize = 0;
-  OwnedOCROptions options;
-  OCRResultPtr result;
-  OwnedText error;
+  std::vector<uint8_t> imageData;
+  OCROptions options;
+  std::optional<OCRResult> result;
+  std::optional<std::string> error;
 };
 
 struct BatchOCRJob {
   napi_async_work work = nullptr;
   napi_deferred deferred = nullptr;
-  OwnedTable<char> imagePaths;
-  uint64_t pathCount = 0;
-  OwnedBatchOptions options;
-  OCRBatchResultPtr result;
+  std::vector<std::string> imagePaths;
+  OCRBatchOptions options;
+  std::optional<OCRBatchResult> result;
 };
 
 struct BatchBufferOCRJob {
   napi_async_work work = nullptr;
   napi_deferred deferred = nullptr;
-  OwnedTable<uint8_t> buffers;
-  std::unique_ptr<uint64_t, FreeDeleter> bufferSizes;
-  uint64_t bufferCount = 0;
-  OwnedBatchOptions options;
-  OCRBatchResultPtr result;
+  std::vector<std::vector<uint8_t>> buffers;
+  OCRBatchOptions options;
+  std::optional<OCRBatchResult> result;
 };
+
+}  // namespace glyphscan

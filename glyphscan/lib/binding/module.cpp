@@ -4,6 +4,7 @@
 
 #include "lib/binding/module_functions.h"
 
+namespace glyphscan {
 namespace {
 
 void addFunction(napi_env env, napi_value exports, const char* name, napi_callback callback) {
@@ -21,12 +22,13 @@ napi_value Init(napi_env env, napi_value exports) {
 }
 
 }  // namespace
+}  // namespace glyphscan
 
 extern "C" {
 
 __attribute__((visibility("default"))) napi_value napi_register_module_v1(napi_env env,
                                                                           napi_value exports) {
-  return Init(env, exports);
+  return glyphscan::Init(env, exports);
 }
 
 // The Node-API version the module is written against.

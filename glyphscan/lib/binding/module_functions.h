@@ -5,7 +5,11 @@
 
 #include <node_api.h>
 
+namespace glyphscan {
+
 napi_value Recognize(napi_env env, napi_callback_info info);
 napi_value RecognizeBuffer(napi_env env, napi_callback_info info);
 napi_value RecognizeBatch(napi_env env, napi_callback_info info);
 napi_value RecognizeBatchFromBuffer(napi_env env, napi_callback_info info);
+
+}  // namespace glyphscan

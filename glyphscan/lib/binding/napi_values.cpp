@@ -1,8 +1,8 @@
 #include "lib/binding/napi_values.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <utility>
+
+namespace glyphscan {
 
 void throwFailure(napi_env env, const CallFailure& failure) {
   if (failure.kind == ErrorKind::typeError) {
@@ -30,8 +30,22 @@ napi_deferred PendingPromise::release() {
   return std::exchange(deferred_, nullptr);
 }
 
-uint8_t* allocateBytes(uint64_t size) {
-  return static_cast<uint8_t*>(std::malloc(std::max<uint64_t>(size, 1)));
+std::optional<size_t> utf8Length(napi_env env, napi_value value) {
+  size_t length = 0;
+  if (napi_get_value_string_utf8(env, value, nullptr, 0, &length) != napi_ok) {
+    return std::nullopt;
+  }
+  return length;
+}
+
+bool copyUtf8(napi_env env, napi_value value, std::string& text) {
+  // The host writes the terminating NUL too, into the place std::string keeps for it.
+  size_t copied = 0;
+  if (napi_get_value_string_utf8(env, value, text.data(), text.size() + 1, &copied) != napi_ok) {
+    return false;
+  }
+  text.resize(copied);
+  return true;
 }
 
 void rejectWithMessage(napi_env env, napi_deferred deferred, std::string_view message) {
@@ -42,8 +56,10 @@ void rejectWithMessage(napi_env env, napi_deferred deferred, std::string_view me
   napi_reject_deferred(env, deferred, error);
 }
 
-napi_value makeString(napi_env env, const char* text) {
+napi_value makeString(napi_env env, std::string_view text) {
   napi_value value = nullptr;
-  napi_create_string_utf8(env, text != nullptr ? text : "", NAPI_AUTO_LENGTH, &value);
+  napi_create_string_utf8(env, text.data(), text.size(), &value);
   return value;
 }
+
+}  // namespace glyphscan

@@ -4,13 +4,11 @@
 
 #include <node_api.h>
 
-#include <cstdint>
-#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "lib/ocr/owned_text.h"
-
-using OwnedBytes = std::unique_ptr<uint8_t, FreeDeleter>;
+namespace glyphscan {
 
 enum class ErrorKind { error, typeError };
 
@@ -45,9 +43,16 @@ class PendingPromise {
   napi_value promise_ = nullptr;
 };
 
-// Malloc'ed byte copy of `size` bytes; never null for a size of 0 unless memory is exhausted.
-uint8_t* allocateBytes(uint64_t size);
+// The UTF-8 byte length of a JavaScript string; nothing when the host cannot tell (`value` is no
+// string).
+std::optional<size_t> utf8Length(napi_env env, napi_value value);
+
+// Copies a JavaScript string into `text`, which the caller has sized to the string's UTF-8 length
+// (utf8Length); false when the host refuses.
+bool copyUtf8(napi_env env, napi_value value, std::string& text);
 
 void rejectWithMessage(napi_env env, napi_deferred deferred, std::string_view message);
 
-napi_value makeString(napi_env env, const char* text);
+napi_value makeString(napi_env env, std::string_view text);
+
+}  // namespace glyphscan

@@ -1,7 +1,12 @@
 #include "lib/binding/options_reading.h"
 
-#include <cstdlib>
+#include <string>
+#include <utility>
 
+#include "lib/binding/call_steps.h"
+#include "lib/binding/napi_values.h"
+
+namespace glyphscan {
 namespace {
 
 // Property reads on undefined or null would make the host raise an exception of its own; such
@@ -16,37 +21,25 @@ bool readProperty(napi_env env, napi_value object, const char* name, napi_value*
   return napi_get_named_property(env, object, name, property) == napi_ok;
 }
 
-void readLanguages(napi_env env, napi_value object, OCROptions* options) {
+// A value that is no string, or a copy that fails, leaves the default.
+void readLanguages(napi_env env, napi_value object, OCROptions& options) {
   napi_value value = nullptr;
-  size_t length = 0;
-  if (!readProperty(env, object, "languages", &value) ||
-      napi_get_value_string_utf8(env, value, nullptr, 0, &length) != napi_ok) {
+  if (!readProperty(env, object, "languages", &value)) {
     return;
   }
-  auto* copy = static_cast<char*>(std::malloc(length + 1));
-  if (copy == nullptr) {
+  const auto length = utf8Length(env, value);
+  std::string languages;
+  if (!length || !tryAllocate([&] { languages.resize(*length); }) ||
+      !copyUtf8(env, value, languages)) {
     return;
   }
-  if (napi_get_value_string_utf8(env, value, copy, length + 1, &length) != napi_ok) {
-    std::free(copy);
-    return;
-  }
-  releaseLanguages(*options);
-  options->languages = copy;
+  options.languages = std::move(languages);
 }
 
 }  // namespace
 
-void releaseLanguages(OCROptions& options) {
-  if (options.languages != nullptr && options.languages != DEFAULT_LANGUAGES) {
-    std::free(const_cast<char*>(options.languages));
-  }
-  options.languages = DEFAULT_LANGUAGES;
-}
-
-bool GetOptionsFromObject(napi_env env, napi_value value, OCROptions* options) {
-  releaseLanguages(*options);
-  *options = DEFAULT_OPTIONS;
+bool GetOptionsFromObject(napi_env env, napi_value value, OCROptions& options) {
+  options = DEFAULT_OPTIONS;
   if (!holdsProperties(env, value)) {
     return true;
   }
@@ -59,35 +52,36 @@ bool GetOptionsFromObject(napi_env env, napi_value value, OCROptions* options) {
     if (level != 0 && level != 1) {
       return false;
     }
-    options->recognitionLevel = level;
+    options.recognitionLevel = level;
   }
   double minConfidence = 0;
   if (readProperty(env, value, "minConfidence", &property) &&
       napi_get_value_double(env, property, &minConfidence) == napi_ok) {
-    options->minConfidence = minConfidence;
+    options.minConfidence = minConfidence;
   }
   return true;
 }
 
-bool GetBatchOptionsFromObject(napi_env env, napi_value value, OCRBatchOptions* options) {
-  releaseLanguages(options->ocrOptions);
-  *options = DEFAULT_BATCH_OPTIONS;
+bool GetBatchOptionsFromObject(napi_env env, napi_value value, OCRBatchOptions& options) {
+  options = DEFAULT_BATCH_OPTIONS;
   if (!holdsProperties(env, value)) {
     return true;
   }
   napi_value property = nullptr;
   if (readProperty(env, value, "ocrOptions", &property) &&
-      !GetOptionsFromObject(env, property, &options->ocrOptions)) {
+      !GetOptionsFromObject(env, property, options.ocrOptions)) {
     return false;
   }
   int32_t number = 0;
   if (readProperty(env, value, "maxThreads", &property) &&
       napi_get_value_int32(env, property, &number) == napi_ok) {
-    options->maxThreads = number;
+    options.maxThreads = number;
   }
   if (readProperty(env, value, "batchSize", &property) &&
       napi_get_value_int32(env, property, &number) == napi_ok) {
-    options->batchSize = number;
+    options.batchSize = number;
   }
   return true;
 }
+
+}  // namespace glyphscan

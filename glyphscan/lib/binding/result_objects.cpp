@@ -1,7 +1,11 @@
 #include "lib/binding/result_objects.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "lib/binding/napi_values.h"
 
+namespace glyphscan {
 namespace {
 
 napi_value makeNumber(napi_env env, double number) {
@@ -47,33 +51,27 @@ napi_value emptyArray(napi_env env) {
 }  // namespace
 
 napi_value buildRecognitionResult(napi_env env, const OCRResult& result) {
-  napi_value text = result.text != nullptr ? makeString(env, result.text) : makeNull(env);
+  napi_value text = result.text ? makeString(env, *result.text) : makeNull(env);
   napi_value observations = nullptr;
-  if (result.observations != nullptr && result.observationCount > 0) {
-    napi_create_array_with_length(env, result.observationCount, &observations);
-    for (uint64_t i = 0; i < result.observationCount; ++i) {
-      napi_set_element(env, observations, static_cast<uint32_t>(i),
-                       buildObservation(env, result.observations[i]));
-    }
-  } else {
-    observations = emptyArray(env);
+  napi_create_array_with_length(env, result.observations.size(), &observations);
+  for (std::size_t i = 0; i < result.observations.size(); ++i) {
+    napi_set_element(env, observations, static_cast<uint32_t>(i),
+                     buildObservation(env, result.observations[i]));
   }
   return buildResultObject(env, text, result.confidence, observations);
 }
 
-napi_value buildEmptyRecognitionResult(napi_env env) {
-  return buildResultObject(env, makeNull(env), 0, emptyArray(env));
-}
-
 napi_value buildBatchResult(napi_env env, const OCRBatchResult& batch) {
   napi_value array = nullptr;
-  napi_create_array_with_length(env, batch.count, &array);
-  for (uint64_t i = 0; i < batch.count; ++i) {
-    const OCRResult* slot = batch.results != nullptr ? batch.results[i] : nullptr;
+  napi_create_array_with_length(env, batch.results.size(), &array);
+  for (std::size_t i = 0; i < batch.results.size(); ++i) {
+    const std::optional<OCRResult>& slot = batch.results[i];
     // An item's own error is not reported: a failed item has neither text nor observations.
-    napi_set_element(
-        env, array, static_cast<uint32_t>(i),
-        slot != nullptr ? buildRecognitionResult(env, *slot) : buildEmptyRecognitionResult(env));
+    napi_set_element(env, array, static_cast<uint32_t>(i),
+                     slot ? buildRecognitionResult(env, *slot)
+                          : buildResultObject(env, makeNull(env), 0, emptyArray(env)));
   }
   return array;
 }
+
+}  // namespace glyphscan

@@ -7,11 +7,13 @@
 
 #include "lib/ocr/ocr_records.h"
 
+namespace glyphscan {
+
 // The result object of a record; "text" is null when the record has none.
 napi_value buildRecognitionResult(napi_env env, const OCRResult& result);
 
-// The result object of a batch slot without a record: text null, confidence 0, no observations.
-napi_value buildEmptyRecognitionResult(napi_env env);
-
-// One result object per slot, in slot order.
+// One result object per slot, in slot order; an empty slot, like an item that failed, has
+// "text" null, "confidence" 0 and no observations.
 napi_value buildBatchResult(napi_env env, const OCRBatchResult& batch);
+
+}  // namespace glyphscan

@@ -1,21 +1,25 @@
 // "recognize" and "recognizeBuffer": one image per call.
 
-#include <cstring>
-#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "lib/binding/call_steps.h"
 #include "lib/binding/jobs.h"
 #include "lib/binding/module_functions.h"
+#include "lib/binding/options_reading.h"
 #include "lib/binding/result_objects.h"
 #include "lib/ocr/image_loading.h"
+#include "lib/ocr/single_image_ocr.h"
 
+namespace glyphscan {
 namespace {
 
 std::optional<CallFailure> readOptionsArgument(napi_env env, const CallArguments& arguments,
-                                               OCROptions* options) {
+                                               OCROptions& options) {
   if (!arguments.hasOptions()) {
     return std::nullopt;
   }
@@ -32,12 +36,11 @@ std::optional<CallFailure> readOptionsArgument(napi_env env, const CallArguments
 
 // Recognises a loaded image into the job, or records why it could not be loaded.
 template <typename Job>
-void recognizeInto(Job& job, DecodedImage* loaded, char* message, const char* fallbackMessage) {
-  const DecodedImagePtr image(loaded);
-  if (image) {
-    job.result.reset(perform_ocr(image.get(), &job.options.options));
+void recognizeInto(Job& job, LoadedImage loaded, std::string_view fallbackMessage) {
+  if (loaded.image) {
+    job.result = perform_ocr(loaded.image.get(), job.options);
   } else {
-    job.error.reset(message != nullptr ? message : copyText(fallbackMessage));
+    job.error = loaded.error.empty() ? std::string(fallbackMessage) : std::move(loaded.error);
   }
 }
 
@@ -46,9 +49,7 @@ void recognizeInto(Job& job, DecodedImage* loaded, char* message, const char* fa
 void ExecuteOCR(napi_env /*env*/, void* data) {
   auto& job = *static_cast<OCRJob*>(data);
   try {
-    char* message = nullptr;
-    DecodedImage* image = CreateCGImageFromPath(job.imagePath.get(), &message);
-    recognizeInto(job, image, message, "Failed to create image from path");
+    recognizeInto(job, CreateCGImageFromPath(job.imagePath), "Failed to create image from path");
   } catch (...) {
     job.result.reset();
   }
@@ -57,9 +58,8 @@ void ExecuteOCR(napi_env /*env*/, void* data) {
 void ExecuteBufferOCR(napi_env /*env*/, void* data) {
   auto& job = *static_cast<BufferOCRJob*>(data);
   try {
-    char* message = nullptr;
-    DecodedImage* image = CreateCGImageFromBuffer(job.imageData.get(), job.imageSize, &message);
-    recognizeInto(job, image, message, "Failed to create image from buffer");
+    recognizeInto(job, CreateCGImageFromBuffer(job.imageData),
+                  "Failed to create image from buffer");
   } catch (...) {
     job.result.reset();
   }
@@ -70,11 +70,11 @@ template <typename Job>
 void completeSingleImageJob(napi_env env, void* data) {
   const std::unique_ptr<Job> job(static_cast<Job*>(data));
   if (job->error) {
-    rejectWithMessage(env, job->deferred, job->error.get());
+    rejectWithMessage(env, job->deferred, *job->error);
   } else if (!job->result) {
     rejectWithMessage(env, job->deferred, "Unknown error occurred");
-  } else if (job->result->error != nullptr) {
-    rejectWithMessage(env, job->deferred, job->result->error);
+  } else if (job->result->error) {
+    rejectWithMessage(env, job->deferred, *job->result->error);
   } else {
     napi_resolve_deferred(env, job->deferred, buildRecognitionResult(env, *job->result));
   }
@@ -103,23 +103,21 @@ std::optional<CallFailure> startRecognize(napi_env env, napi_callback_info info,
   if (!promise.created()) {
     return CallFailure{ErrorKind::error, "Failed to create promise"};
   }
-  size_t length = 0;
-  if (napi_get_value_string_utf8(env, arguments.values[0], nullptr, 0, &length) != napi_ok) {
+  const auto length = utf8Length(env, arguments.values[0]);
+  if (!length) {
     return CallFailure{ErrorKind::error, "Failed to get image path length"};
   }
   std::unique_ptr<OCRJob> job(new (std::nothrow) OCRJob());
   if (!job) {
     return CallFailure{ErrorKind::error, "Failed to allocate memory"};
   }
-  job->imagePath.reset(static_cast<char*>(std::malloc(length + 1)));
-  if (!job->imagePath) {
+  if (!tryAllocate([&] { job->imagePath.resize(*length); })) {
     return CallFailure{ErrorKind::error, "Failed to allocate memory for image path"};
   }
-  if (napi_get_value_string_utf8(env, arguments.values[0], job->imagePath.get(), length + 1,
-                                 &length) != napi_ok) {
+  if (!copyUtf8(env, arguments.values[0], job->imagePath)) {
     return CallFailure{ErrorKind::error, "Failed to get image path"};
   }
-  if (auto failure = readOptionsArgument(env, arguments, &job->options.options)) {
+  if (auto failure = readOptionsArgument(env, arguments, job->options)) {
     return failure;
   }
   *promiseOut = promise.promise();
@@ -145,15 +143,11 @@ std::optional<CallFailure> startRecognizeBuffer(napi_env env, napi_callback_info
   if (!job) {
     return CallFailure{ErrorKind::error, "Failed to allocate memory"};
   }
-  job->imageData.reset(allocateBytes(size));
-  if (!job->imageData) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (!tryAllocate([&] { job->imageData.assign(bytes, bytes + size); })) {
     return CallFailure{ErrorKind::error, "Failed to allocate memory for buffer"};
   }
-  if (size > 0) {
-    std::memcpy(job->imageData.get(), data, size);
-  }
-  job->imageSize = size;
-  if (auto failure = readOptionsArgument(env, arguments, &job->options.options)) {
+  if (auto failure = readOptionsArgument(env, arguments, job->options)) {
     return failure;
   }
   *promiseOut = promise.promise();
@@ -170,3 +164,5 @@ napi_value RecognizeBuffer(napi_env env, napi_callback_info info) {
   return runCall(env,
                  [&](napi_value* promise) { return startRecognizeBuffer(env, info, promise); });
 }
+
+}  // namespace glyphscan

@@ -1,19 +1,20 @@
 #include "lib/ocr/batch_ocr.h"
 
 #include <condition_variable>
-#include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <semaphore>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lib/ocr/image_loading.h"
-#include "lib/ocr/owned_text.h"
 #include "lib/ocr/shared_work_queue.h"
 #include "lib/ocr/single_image_ocr.h"
 
-const OCRBatchOptions DEFAULT_BATCH_OPTIONS{DEFAULT_OPTIONS, 0, 1};
-
+namespace glyphscan {
 namespace {
 
 // Counts the tasks of one run and lets the submitting thread wait until all of them are done.
@@ -43,61 +44,53 @@ class TaskGroup {
 using PermitCounter = std::counting_semaphore<>;
 
 // A slot for an item whose image could not be loaded: only the message is set.
-OCRResult* failureRecord(char* message) {
-  auto* record = static_cast<OCRResult*>(std::calloc(1, sizeof(OCRResult)));
-  if (record == nullptr) {
-    std::free(message);
-    return nullptr;
-  }
-  record->error = message;
+OCRResult failureRecord(std::string message) {
+  OCRResult record;
+  record.error = std::move(message);
   return record;
 }
 
-// Loads item i into an image or a message; the recognition step is shared by both inputs.
-using ItemLoader = std::function<DecodedImage*(uint64_t index, char** message)>;
+// Loads item i; the recognition step is shared by both kinds of input.
+using ItemLoader = std::function<LoadedImage(std::size_t index)>;
 
-OCRBatchResult* runBatch(uint64_t count, bool inputPresent, const OCRBatchOptions* options,
-                         std::string_view noInputMessage, std::string_view loadFallbackMessage,
-                         const ItemLoader& load) {
-  auto* batch = static_cast<OCRBatchResult*>(std::calloc(1, sizeof(OCRBatchResult)));
-  if (batch == nullptr) {
-    return nullptr;
-  }
-  batch->count = count;
-  if (!inputPresent || count == 0) {
-    batch->error = copyText(noInputMessage);
+OCRBatchResult runBatch(std::size_t count, const OCRBatchOptions& options,
+                        std::string_view noInputMessage, std::string_view loadFallbackMessage,
+                        const ItemLoader& load) {
+  OCRBatchResult batch;
+  if (count == 0) {
+    batch.error = noInputMessage;
     return batch;
   }
-  const OCRBatchOptions& chosen = options != nullptr ? *options : DEFAULT_BATCH_OPTIONS;
-  const int32_t limit = chosen.maxThreads > 0 ? chosen.maxThreads : processorCount();
-  batch->results = static_cast<OCRResult**>(std::calloc(count, sizeof(OCRResult*)));
-  if (batch->results == nullptr) {
-    batch->error = copyText("Memory allocation failed for results array");
+  const int32_t limit = options.maxThreads > 0 ? options.maxThreads : processorCount();
+  try {
+    batch.results.resize(count);
+  } catch (const std::bad_alloc&) {
+    batch.error = "Memory allocation failed for results array";
     return batch;
   }
 
   PermitCounter permits(limit);
   TaskGroup group;
-  OCRResult** slots = batch->results;
-  const OCROptions* itemOptions = &chosen.ocrOptions;
-  const auto recognizeItem = [&](uint64_t i) {
+  std::vector<std::optional<OCRResult>>& slots = batch.results;
+  const OCROptions& itemOptions = options.ocrOptions;
+  const auto recognizeItem = [&](std::size_t i) {
     // Whatever happens, the permit and the group membership are given back: the run waits on
     // both, and its stack holds them.
     try {
-      char* message = nullptr;
-      const DecodedImagePtr image(load(i, &message));
-      if (image) {
-        slots[i] = perform_ocr(image.get(), itemOptions);
+      LoadedImage loaded = load(i);
+      if (loaded.image) {
+        slots[i] = perform_ocr(loaded.image.get(), itemOptions);
       } else {
-        slots[i] = failureRecord(message != nullptr ? message : copyText(loadFallbackMessage));
+        slots[i] = failureRecord(loaded.error.empty() ? std::string(loadFallbackMessage)
+                                                      : std::move(loaded.error));
       }
     } catch (...) {
-      // Memory ran out mid-item: the slot stays absent, which reads as a failed item.
+      // Memory ran out mid-item: the slot stays empty, which reads as a failed item.
     }
     permits.release();
     group.leave();
   };
-  for (uint64_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     permits.acquire();
     group.enter();
     try {
@@ -112,34 +105,17 @@ OCRBatchResult* runBatch(uint64_t count, bool inputPresent, const OCRBatchOption
 
 }  // namespace
 
-OCRBatchResult* perform_batch_ocr(const char* const* imagePaths, uint64_t count,
-                                  const OCRBatchOptions* options) {
-  return runBatch(count, imagePaths != nullptr, options, "No image paths provided",
-                  "Failed to create image", [imagePaths](uint64_t i, char** message) {
-                    return CreateCGImageFromPath(imagePaths[i], message);
-                  });
+OCRBatchResult perform_batch_ocr(std::span<const std::string> imagePaths,
+                                 const OCRBatchOptions& options) {
+  return runBatch(imagePaths.size(), options, "No image paths provided", "Failed to create image",
+                  [imagePaths](std::size_t i) { return CreateCGImageFromPath(imagePaths[i]); });
 }
 
-OCRBatchResult* perform_batch_ocr_from_buffers(const uint8_t* const* buffers,
-                                               const uint64_t* bufferSizes, uint64_t count,
-                                               const OCRBatchOptions* options) {
-  return runBatch(count, buffers != nullptr && bufferSizes != nullptr, options,
-                  "No image buffers provided", "Failed to create image from buffer",
-                  [buffers, bufferSizes](uint64_t i, char** message) {
-                    return CreateCGImageFromBuffer(buffers[i], bufferSizes[i], message);
-                  });
+OCRBatchResult perform_batch_ocr_from_buffers(std::span<const std::vector<uint8_t>> buffers,
+                                              const OCRBatchOptions& options) {
+  return runBatch(buffers.size(), options, "No image buffers provided",
+                  "Failed to create image from buffer",
+                  [buffers](std::size_t i) { return CreateCGImageFromBuffer(buffers[i]); });
 }
 
-void free_ocr_batch_result(OCRBatchResult* result) {
-  if (result == nullptr) {
-    return;
-  }
-  std::free(result->error);
-  if (result->results != nullptr) {
-    for (uint64_t i = 0; i < result->count; ++i) {
-      free_ocr_result(result->results[i]);
-    }
-    std::free(result->results);
-  }
-  std::free(result);
-}
+}  // namespace glyphscan

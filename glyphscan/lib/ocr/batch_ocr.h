@@ -5,19 +5,19 @@
 // fails the batch. Both runs block the calling thread until every item has finished.
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "lib/ocr/ocr_records.h"
 
-OCRBatchResult* perform_batch_ocr(const char* const* imagePaths, uint64_t count,
-                                  const OCRBatchOptions* options);
+namespace glyphscan {
 
-OCRBatchResult* perform_batch_ocr_from_buffers(const uint8_t* const* buffers,
-                                               const uint64_t* bufferSizes, uint64_t count,
-                                               const OCRBatchOptions* options);
+OCRBatchResult perform_batch_ocr(std::span<const std::string> imagePaths,
+                                 const OCRBatchOptions& options = DEFAULT_BATCH_OPTIONS);
 
-// Releases a batch record with every item record in it; null is ignored.
-void free_ocr_batch_result(OCRBatchResult* result);
+OCRBatchResult perform_batch_ocr_from_buffers(
+    std::span<const std::vector<uint8_t>> buffers,
+    const OCRBatchOptions& options = DEFAULT_BATCH_OPTIONS);
 
-struct OCRBatchResultDeleter {
-  void operator()(OCRBatchResult* result) const { free_ocr_batch_result(result); }
-};
+}  // namespace glyphscan

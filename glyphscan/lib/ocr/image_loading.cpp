@@ -11,21 +11,21 @@
 #include <span>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "lib/ocr/image_decoder.h"
-#include "lib/ocr/owned_text.h"
 #include "lib/ocr/utf8.h"
 
+namespace glyphscan {
 namespace {
 
 // No screenshot or photo comes near this; it keeps a special file (a device, a FIFO) or a giant
 // file named like an image from filling memory.
 constexpr std::size_t kMaxImageFileBytes = std::size_t{512} << 20;
 
-DecodedImage* fail(char** errorMessage, std::string_view message) {
-  *errorMessage = copyText(message);
-  return nullptr;
+LoadedImage fail(std::string_view message) {
+  return {nullptr, std::string(message)};
 }
 
 // The extension of the last path component, like the platform's path handling: trailing slashes
@@ -43,9 +43,11 @@ std::string_view pathExtension(std::string_view path) {
   return name.substr(dot + 1);
 }
 
-bool somethingExistsAt(const char* path) {
+// A NUL byte ends a path for the system, so a path holding one would name another file than the
+// caller's: it names none.
+bool somethingExistsAt(const std::string& path) {
   struct stat info {};
-  return ::stat(path, &info) == 0;
+  return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0;
 }
 
 class FileDescriptor {
@@ -66,8 +68,8 @@ class FileDescriptor {
 
 // Reads the whole file in one piece; false when it cannot be opened or read (a directory, no
 // permission) or is larger than the limit.
-bool readWholeFile(const char* path, std::vector<uint8_t>& contents) {
-  const FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& contents) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
     return false;
   }
@@ -112,60 +114,50 @@ bool isValidImageExtension(std::string_view extension) {
   return kAllowedExtensions.contains(lowered);
 }
 
-DecodedImage* CreateCGImageFromPath(const char* path, char** errorMessage) {
-  if (path == nullptr || errorMessage == nullptr) {
-    if (errorMessage != nullptr) {
-      *errorMessage = copyText("Invalid parameters");
-    }
-    return nullptr;
-  }
-  const std::string_view pathText(path);
-  if (!isValidUtf8(pathText)) {
-    return fail(errorMessage, "Failed to create NSString from path");
+LoadedImage CreateCGImageFromPath(const std::string& path) {
+  if (!isValidUtf8(path)) {
+    return fail("Failed to create NSString from path");
   }
   if (!somethingExistsAt(path)) {
-    return fail(errorMessage, "File does not exist");
+    return fail("File does not exist");
   }
-  if (!isValidImageExtension(pathExtension(pathText))) {
-    return fail(errorMessage, "Invalid image file extension");
+  if (!isValidImageExtension(pathExtension(path))) {
+    return fail("Invalid image file extension");
   }
   std::vector<uint8_t> contents;
   try {
     if (!readWholeFile(path, contents)) {
-      return fail(errorMessage, "Failed to read image data");
+      return fail("Failed to read image data");
     }
   } catch (const std::bad_alloc&) {
-    return fail(errorMessage, "Failed to read image data");
+    return fail("Failed to read image data");
   }
   const auto source = createImageSource(contents);
   if (!source) {
-    return fail(errorMessage, "Failed to create image source");
+    return fail("Failed to create image source");
   }
   DecodedImagePtr image = createImageAtIndexZero(*source, contents);
   if (!image) {
-    return fail(errorMessage, "Failed to create CGImage from source");
+    return fail("Failed to create CGImage from source");
   }
-  return image.release();
+  return {std::move(image), {}};
 }
 
-DecodedImage* CreateCGImageFromBuffer(const void* bytes, uint64_t size, char** errorMessage) {
-  if (bytes == nullptr || size == 0 || errorMessage == nullptr) {
-    if (errorMessage != nullptr) {
-      *errorMessage = copyText("Invalid parameters");
-    }
-    return nullptr;
+LoadedImage CreateCGImageFromBuffer(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) {
+    return fail("Invalid parameters");
   }
   // The bytes stay owned by the caller for the whole call, so the decoder reads them in place:
   // the platform's extra copy into a data object buys nothing here.
-  const std::span<const uint8_t> data(static_cast<const uint8_t*>(bytes),
-                                      static_cast<std::size_t>(size));
-  const auto source = createImageSource(data);
+  const auto source = createImageSource(bytes);
   if (!source) {
-    return fail(errorMessage, "Failed to create image source from buffer");
+    return fail("Failed to create image source from buffer");
   }
-  DecodedImagePtr image = createImageAtIndexZero(*source, data);
+  DecodedImagePtr image = createImageAtIndexZero(*source, bytes);
   if (!image) {
-    return fail(errorMessage, "Failed to create CGImage from buffer source");
+    return fail("Failed to create CGImage from buffer source");
   }
-  return image.release();
+  return {std::move(image), {}};
 }
+
+}  // namespace glyphscan

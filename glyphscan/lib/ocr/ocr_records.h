@@ -1,57 +1,70 @@
 #pragma once
 
-// The records that cross the boundary between the Node-API layer and recognition. They are plain
-// C-style records on purpose: the recognition layer hands them out as heap records that the caller
-// owns and gives back to the matching release function (free_ocr_result, free_ocr_batch_result).
+// The records that cross the boundary between the Node-API layer and recognition. They are
+// values that own what they hold: a caller keeps a result as long as it needs it, and it releases
+// itself.
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
-// Options of one recognition.
+namespace glyphscan {
+
+// The recognition language when a caller names none.
+inline constexpr std::string_view kDefaultLanguages = "en-US";
+
+// Options of one recognition. A default-constructed record equals DEFAULT_OPTIONS.
 struct OCROptions {
-  // Comma-separated recognition language codes ("en-US,zh-Hans"), NUL-terminated UTF-8, or null.
-  const char* languages;
+  // Comma-separated recognition language codes ("en-US,zh-Hans"); nothing means the default.
+  std::optional<std::string> languages{std::in_place, kDefaultLanguages};
   // 0 selects fast recognition; any other value accurate recognition.
-  int32_t recognitionLevel;
+  int32_t recognitionLevel = 1;
   // Lowest candidate confidence (0..1) that is accepted.
-  double minConfidence;
+  double minConfidence = 0;
 };
 
 // One accepted piece of text (a text line) with its box as fractions of the image size, origin at
 // the lower-left corner of the image.
 struct OCRObservation {
-  char* text;
-  double confidence;
-  double x;
-  double y;
-  double width;
-  double height;
+  std::string text;  // never empty
+  double confidence = 0;
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
 };
 
-// Outcome of one recognition. `error` is set exactly when recognition failed.
+// Outcome of one recognition. `error` is set exactly when recognition failed; `text` is then
+// absent, and it is present (possibly empty) whenever recognition succeeded.
 struct OCRResult {
-  char* error;
-  char* text;
-  double confidence;
-  OCRObservation* observations;
-  uint64_t observationCount;
+  std::optional<std::string> error;
+  std::optional<std::string> text;
+  // Average confidence of the accepted candidates; 0 when none was accepted.
+  double confidence = 0;
+  std::vector<OCRObservation> observations;
 };
 
+// A default-constructed record equals DEFAULT_BATCH_OPTIONS.
 struct OCRBatchOptions {
+  // Applied to every image of the batch.
   OCROptions ocrOptions;
   // Most items in flight at once; 0 or less means the processor count.
-  int32_t maxThreads;
+  int32_t maxThreads = 0;
   // Carried along for callers; no step of a batch run reads it.
-  int32_t batchSize;
+  int32_t batchSize = 1;
 };
 
 struct OCRBatchResult {
-  // Set only when the batch as a whole failed.
-  char* error;
-  // `count` slots in input order; a slot may be null.
-  OCRResult** results;
-  uint64_t count;
+  // Set only when the batch as a whole failed; `results` is then empty.
+  std::optional<std::string> error;
+  // One slot per input item, in input order. A slot is empty only when the item could not even
+  // be given a record of its failure (memory exhausted); it reads as a failed item.
+  std::vector<std::optional<OCRResult>> results;
 };
 
-extern const char* const DEFAULT_LANGUAGES;
-extern const OCROptions DEFAULT_OPTIONS;
-extern const OCRBatchOptions DEFAULT_BATCH_OPTIONS;
+inline const OCROptions DEFAULT_OPTIONS{};
+inline const OCRBatchOptions DEFAULT_BATCH_OPTIONS{};
+
+}  // namespace glyphscan

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <functional>
 
+namespace glyphscan {
+
 void submitToSharedQueue(std::function<void()> task);
 
 // The number of processors available to this process.
 int32_t processorCount();
+
+}  // namespace glyphscan

@@ -1,16 +1,13 @@
 #include "lib/ocr/single_image_ocr.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "lib/ocr/owned_text.h"
-
-const char* const DEFAULT_LANGUAGES = "en-US";
-const OCROptions DEFAULT_OPTIONS{DEFAULT_LANGUAGES, 1, 0.0};
-
+namespace glyphscan {
 namespace {
 
 // Text lines lower than this fraction of the image height are not reported.
@@ -33,16 +30,10 @@ std::vector<std::string> splitAtCommas(std::string_view text) {
   }
 }
 
-struct AcceptedPiece {
-  std::string text;
-  float confidence;
-  NormalizedRect box;
-};
-
 // What the run's observations add up to under the acceptance and joining rules.
 struct Accumulated {
   std::string fullText;
-  std::vector<AcceptedPiece> pieces;
+  std::vector<OCRObservation> observations;
   double confidenceSum = 0;
   int32_t acceptedCount = 0;
 };
@@ -62,7 +53,9 @@ Accumulated accumulate(const std::vector<TextObservation>& observations, double 
       continue;
     }
     if (!picked->text.empty()) {
-      sum.pieces.push_back({picked->text, picked->confidence, observation.boundingBox});
+      const NormalizedRect& box = observation.boundingBox;
+      sum.observations.push_back({picked->text, static_cast<double>(picked->confidence), box.x,
+                                  box.y, box.width, box.height});
       if (!sum.fullText.empty()) {
         sum.fullText += observation.boundingBox.y < kLineBreakBelowY ? "\n" : " ";
       }
@@ -74,92 +67,56 @@ Accumulated accumulate(const std::vector<TextObservation>& observations, double 
   return sum;
 }
 
-OCRResult* withError(OCRResult* result, std::string_view message) {
-  result->error = copyText(message);
+OCRResult withError(std::string_view message) {
+  OCRResult result;
+  result.error = message;
   return result;
 }
 
 }  // namespace
 
-OCRResult* perform_ocr(const DecodedImage* image, const OCROptions* options) {
-  return perform_ocr_with(platformTextRecognizer(), image, options);
+OCRResult perform_ocr(const DecodedImage* image, const OCROptions& options) {
+  return perform_ocr(platformTextRecognizer(), image, options);
 }
 
-OCRResult* perform_ocr_with(TextRecognizer& recognizer, const DecodedImage* image,
-                            const OCROptions* options) {
-  auto* result = static_cast<OCRResult*>(std::calloc(1, sizeof(OCRResult)));
-  if (result == nullptr) {
-    return nullptr;
-  }
-  const OCROptions& chosen = options != nullptr ? *options : DEFAULT_OPTIONS;
+OCRResult perform_ocr(TextRecognizer& recognizer, const DecodedImage* image,
+                      const OCROptions& options) {
   if (image == nullptr) {
-    return withError(result, "CGImage is required and cannot be NULL");
+    return withError("CGImage is required and cannot be NULL");
   }
 
   RecognitionRequest request;
   request.level =
-      chosen.recognitionLevel == 0 ? RecognitionLevel::fast : RecognitionLevel::accurate;
-  if (chosen.languages != nullptr) {
-    request.languages = splitAtCommas(chosen.languages);
+      options.recognitionLevel == 0 ? RecognitionLevel::fast : RecognitionLevel::accurate;
+  if (options.languages) {
+    request.languages = splitAtCommas(*options.languages);
   }
   request.minimumTextHeight = kMinimumTextHeight;
   if (request.languages.empty()) {
-    request.languages = {DEFAULT_LANGUAGES};
+    request.languages = {std::string(kDefaultLanguages)};
   }
 
   Accumulated accumulated;
   try {
-    const RecognitionRun run = recognizer.perform(*image, request);
+    RecognitionRun run = recognizer.perform(*image, request);
     if (run.failure) {
-      return withError(result,
-                       run.failure->empty() ? "Unknown error occurred during OCR" : *run.failure);
+      return run.failure->empty() ? withError("Unknown error occurred during OCR")
+                                  : withError(*run.failure);
     }
-    accumulated = accumulate(run.results, chosen.minConfidence);
+    accumulated = accumulate(run.results, options.minConfidence);
   } catch (const std::exception&) {
     // Nothing may escape into the host's worker thread (memory exhausted); the run failed.
-    return withError(result, "Unknown error occurred during OCR");
+    return withError("Unknown error occurred during OCR");
   }
+  OCRResult result;
   if (accumulated.acceptedCount < 1) {
-    result->text = copyText("");
-    if (result->text == nullptr) {
-      return withError(result, "Memory allocation failed for empty text");
-    }
-    result->confidence = 0;
+    result.text.emplace();
     return result;
   }
-  result->text = copyText(accumulated.fullText);
-  if (result->text == nullptr) {
-    return withError(result, "Memory allocation failed for OCR text");
-  }
-  result->confidence = accumulated.confidenceSum / static_cast<double>(accumulated.acceptedCount);
-  result->observationCount = accumulated.pieces.size();
-  if (result->observationCount > 0) {
-    // Consumers read an absent table as no observations, so a failed allocation only loses them.
-    result->observations = static_cast<OCRObservation*>(
-        std::calloc(accumulated.pieces.size(), sizeof(OCRObservation)));
-    if (result->observations != nullptr) {
-      for (std::size_t i = 0; i < accumulated.pieces.size(); ++i) {
-        const AcceptedPiece& piece = accumulated.pieces[i];
-        result->observations[i] = {copyText(piece.text), static_cast<double>(piece.confidence),
-                                   piece.box.x,          piece.box.y,
-                                   piece.box.width,      piece.box.height};
-      }
-    }
-  }
+  result.text = std::move(accumulated.fullText);
+  result.confidence = accumulated.confidenceSum / static_cast<double>(accumulated.acceptedCount);
+  result.observations = std::move(accumulated.observations);
   return result;
 }
 
-void free_ocr_result(OCRResult* result) {
-  if (result == nullptr) {
-    return;
-  }
-  std::free(result->error);
-  std::free(result->text);
-  if (result->observations != nullptr) {
-    for (uint64_t i = 0; i < result->observationCount; ++i) {
-      std::free(result->observations[i].text);
-    }
-    std::free(result->observations);
-  }
-  std::free(result);
-}
+}  // namespace glyphscan

@@ -7,17 +7,14 @@
 #include "lib/ocr/ocr_records.h"
 #include "lib/ocr/text_recognizer.h"
 
-// Recognises `image` with `options` (DEFAULT_OPTIONS when null). Returns null only when the
-// record itself cannot be allocated; every other failure is in the record's `error`.
-OCRResult* perform_ocr(const DecodedImage* image, const OCROptions* options);
+namespace glyphscan {
+
+// Recognises `image` with `options`. Failures are reported in the result's `error`, never
+// thrown, apart from memory running out while the failure itself is recorded.
+OCRResult perform_ocr(const DecodedImage* image, const OCROptions& options = DEFAULT_OPTIONS);
 
 // The same run against a given recogniser.
-OCRResult* perform_ocr_with(TextRecognizer& recognizer, const DecodedImage* image,
-                            const OCROptions* options);
+OCRResult perform_ocr(TextRecognizer& recognizer, const DecodedImage* image,
+                      const OCROptions& options = DEFAULT_OPTIONS);
 
-// Releases a record from perform_ocr and everything it points to; null is ignored.
-void free_ocr_result(OCRResult* result);
-
-struct OCRResultDeleter {
-  void operator()(OCRResult* result) const { free_ocr_result(result); }
-};
+}  // namespace glyphscan

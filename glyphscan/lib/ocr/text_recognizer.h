@@ -11,6 +11,8 @@
 
 #include "lib/ocr/image.h"
 
+namespace glyphscan {
+
 struct TextCandidate {
   std::string text;
   float confidence = 0;  // 0..1
@@ -52,3 +54,5 @@ class TextRecognizer {
 
 // The recogniser of this platform (platform/tesseract_recognizer.cpp); lives for the process.
 TextRecognizer& platformTextRecognizer();
+
+}  // namespace glyphscan

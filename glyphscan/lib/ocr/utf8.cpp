@@ -1,5 +1,7 @@
 #include "lib/ocr/utf8.h"
 
+namespace glyphscan {
+
 std::optional<DecodedCodePoint> codePointAt(std::string_view text, std::size_t at) {
   const auto lead = static_cast<uint8_t>(text[at]);
   if (lead < 0x80) {
@@ -47,3 +49,5 @@ bool isValidUtf8(std::string_view text) {
   }
   return true;
 }
+
+}  // namespace glyphscan

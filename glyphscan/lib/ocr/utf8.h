@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+namespace glyphscan {
+
 struct DecodedCodePoint {
   uint32_t value;
   std::size_t length;  // bytes of its encoding
@@ -19,3 +21,5 @@ std::optional<DecodedCodePoint> codePointAt(std::string_view text, std::size_t a
 
 // True when `text` is well-formed UTF-8 from start to end.
 bool isValidUtf8(std::string_view text);
+
+}  // namespace glyphscan

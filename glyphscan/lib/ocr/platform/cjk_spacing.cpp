@@ -5,6 +5,7 @@
 
 #include "lib/ocr/utf8.h"
 
+namespace glyphscan {
 namespace {
 
 struct CodePoint {
@@ -47,3 +48,5 @@ std::string withoutSpacesBetweenCjk(std::string_view text) {
   }
   return result;
 }
+
+}  // namespace glyphscan

@@ -6,6 +6,10 @@
 
 #include "lib/ocr/platform/leptonica_handles.h"
 
+namespace glyphscan {
+
 struct DecodedImage {
   PixPtr pix;
 };
+
+}  // namespace glyphscan

@@ -9,6 +9,7 @@
 
 #include "lib/ocr/platform/recognition_settings.h"
 
+namespace glyphscan {
 namespace {
 
 // A thread seldom needs more than one set of models; a few cover callers that alternate
@@ -63,3 +64,5 @@ tesseract::TessBaseAPI* engineForThisThread(const std::string& models) {
   thread_local EngineCache cache;
   return cache.engineFor(models);
 }
+
+}  // namespace glyphscan

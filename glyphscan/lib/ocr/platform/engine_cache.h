@@ -8,9 +8,13 @@
 
 #include <string>
 
+namespace glyphscan {
+
 // The engine of this thread for `models` ("chi_sim+eng"), initialised on first use; null when
 // the models cannot be loaded. Valid until the next call on this thread.
 tesseract::TessBaseAPI* engineForThisThread(const std::string& models);
 
 // Where the recognition models are installed.
 const char* modelDirectory();
+
+}  // namespace glyphscan

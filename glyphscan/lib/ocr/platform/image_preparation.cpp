@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+namespace glyphscan {
 namespace {
 
 constexpr int kMidGrey = 128;
@@ -201,3 +202,5 @@ std::vector<PixelBox> filledAreas(PIX* grey) {
   boxaDestroy(&boxes);
   return areas;
 }
+
+}  // namespace glyphscan

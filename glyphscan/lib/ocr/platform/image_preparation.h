@@ -9,6 +9,8 @@
 #include "lib/ocr/platform/leptonica_handles.h"
 #include "lib/ocr/platform/recognition_settings.h"
 
+namespace glyphscan {
+
 struct PreparedImage {
   PixPtr pix;  // null when Leptonica could not convert the image
   double scale = 1;
@@ -48,3 +50,5 @@ PreparedImage prepareLine(PIX* grey, const PixelBox& box, int lineHeight, Polari
 // Filled areas of button size that stand out from the image's background: buttons, selected text,
 // badges. Their labels are often light on a colour that a whole-image pass sees as one dark blob.
 std::vector<PixelBox> filledAreas(PIX* grey);
+
+}  // namespace glyphscan

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <utility>
 
+namespace glyphscan {
 namespace {
 
 // Primary language subtag to model, for the languages Tesseract has models for that users of a
@@ -119,3 +120,5 @@ ModelSelection selectModels(const std::vector<std::string>& codes,
   }
   return selection;
 }
+
+}  // namespace glyphscan

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace glyphscan {
+
 struct ModelSelection {
   // Models joined the way Tesseract takes them ("chi_sim+eng"), first language first.
   std::string models;
@@ -20,3 +22,5 @@ struct ModelSelection {
 std::optional<std::string> modelForLanguageCode(std::string_view code);
 
 ModelSelection selectModels(const std::vector<std::string>& codes, std::string_view modelDirectory);
+
+}  // namespace glyphscan

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
 
 #include "common/png_chunks.h"
@@ -7,6 +8,7 @@
 #include "lib/ocr/platform/decoded_image.h"
 #include "lib/ocr/platform/leptonica_handles.h"
 
+namespace glyphscan {
 namespace {
 
 // Decompression bombs: a few hundred bytes can declare an image of billions of pixels. Nothing
@@ -97,21 +99,19 @@ void CGImageRelease(DecodedImage* image) {
   delete image;
 }
 
-std::unique_ptr<ImageSource> createImageSource(std::span<const uint8_t> bytes) {
+std::optional<ImageSource> createImageSource(std::span<const uint8_t> bytes) {
   silenceLeptonicaMessages();
   // Leptonica reads a fixed-size magic number without knowing the length, so shorter input
   // (which cannot be an image at all) must not reach it.
   constexpr std::size_t kSmallestHeader = 12;
   if (bytes.size() < kSmallestHeader) {
-    return nullptr;
+    return std::nullopt;
   }
   l_int32 format = IFF_UNKNOWN;
   if (findFileFormatBuffer(bytes.data(), &format) != 0 || format == IFF_UNKNOWN) {
-    return nullptr;
+    return std::nullopt;
   }
-  auto source = std::make_unique<ImageSource>();
-  source->format = format;
-  return source;
+  return ImageSource{format};
 }
 
 DecodedImagePtr createImageAtIndexZero(const ImageSource& source, std::span<const uint8_t> bytes) {
@@ -125,3 +125,5 @@ DecodedImagePtr createImageAtIndexZero(const ImageSource& source, std::span<cons
   }
   return DecodedImagePtr(new DecodedImage{std::move(pix)});
 }
+
+}  // namespace glyphscan

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace glyphscan {
+
 struct PixDeleter {
   void operator()(PIX* pix) const { pixDestroy(&pix); }
 };
@@ -14,3 +16,5 @@ using PixPtr = std::unique_ptr<PIX, PixDeleter>;
 // Leptonica reports problems on standard error; a module inside someone else's process keeps
 // quiet and reports through its results instead. Applied once per process.
 void silenceLeptonicaMessages();
+
+}  // namespace glyphscan

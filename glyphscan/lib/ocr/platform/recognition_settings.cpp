@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+namespace glyphscan {
+
 PreparationSettings preparationFor(RecognitionLevel level) {
   switch (level) {
     case RecognitionLevel::fast:
@@ -35,3 +37,5 @@ bool initializeEngine(tesseract::TessBaseAPI& engine, const char* modelDirectory
   engine.SetVariable("tessedit_do_invert", "0");
   return true;
 }
+
+}  // namespace glyphscan

@@ -10,6 +10,8 @@
 
 #include "lib/ocr/text_recognizer.h"
 
+namespace glyphscan {
+
 struct PreparationSettings {
   // Factor by which the whole image is enlarged before the first pass.
   double upscale;
@@ -27,3 +29,5 @@ PreparationSettings preparationFor(RecognitionLevel level);
 // fails. One engine serves both levels.
 bool initializeEngine(tesseract::TessBaseAPI& engine, const char* modelDirectory,
                       const std::string& models);
+
+}  // namespace glyphscan

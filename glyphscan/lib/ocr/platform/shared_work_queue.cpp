@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+namespace glyphscan {
 namespace {
 
 // Long enough that back-to-back batches find their threads (and their loaded models) again, short
@@ -101,3 +102,5 @@ int32_t processorCount() {
   const unsigned count = std::thread::hardware_concurrency();
   return count > 0 ? static_cast<int32_t>(count) : 1;
 }
+
+}  // namespace glyphscan

@@ -17,6 +17,7 @@
 #include "lib/ocr/platform/leptonica_handles.h"
 #include "lib/ocr/text_recognizer.h"
 
+namespace glyphscan {
 namespace {
 
 // Screens show text at roughly this density; Tesseract sizes some layout thresholds by it.
@@ -252,3 +253,5 @@ TextRecognizer& platformTextRecognizer() {
   static TesseractRecognizer recognizer;
   return recognizer;
 }
+
+}  // namespace glyphscan

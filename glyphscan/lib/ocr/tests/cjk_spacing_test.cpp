@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace glyphscan {
 namespace {
 
 TEST(CjkSpacingTest, RemovesOnlySpacesBetweenCjkCharacters) {
@@ -15,3 +16,4 @@ TEST(CjkSpacingTest, RemovesOnlySpacesBetweenCjkCharacters) {
 }
 
 }  // namespace
+}  // namespace glyphscan

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/ocr/owned_text.h"
 #include "lib/ocr/platform/decoded_image.h"
 
+namespace glyphscan {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,32 +53,6 @@ std::vector<uint8_t> pngDeclaring(uint32_t width, uint32_t height) {
 std::vector<uint8_t> gifBomb() {
   return {'G',  'I',  'F',  '8',  '9',  'a',  0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x2C, 0x00,
           0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
-}
-
-struct LoadOutcome {
-  DecodedImagePtr image;
-  std::string message;
-};
-
-LoadOutcome loadPath(const std::string& path) {
-  char* message = nullptr;
-  LoadOutcome outcome{DecodedImagePtr(CreateCGImageFromPath(path.c_str(), &message)), ""};
-  const OwnedText owned(message);
-  if (owned) {
-    outcome.message = owned.get();
-  }
-  return outcome;
-}
-
-LoadOutcome loadBytes(const std::vector<uint8_t>& bytes) {
-  char* message = nullptr;
-  LoadOutcome outcome{
-      DecodedImagePtr(CreateCGImageFromBuffer(bytes.data(), bytes.size(), &message)), ""};
-  const OwnedText owned(message);
-  if (owned) {
-    outcome.message = owned.get();
-  }
-  return outcome;
 }
 
 class ImageLoadingTest : public ::testing::Test {
@@ -126,10 +100,12 @@ TEST_F(ImageLoadingTest, PathChecksRunInOrderWithTheirMessages) {
        "Failed to create CGImage from source"},
       {write("bomb.png", pngDeclaring(100000, 100000)), "Failed to create CGImage from source"},
       {std::string("\xff\xfe.png"), "Failed to create NSString from path"},
+      // The system would read up to the NUL byte, which names another file than the caller's.
+      {write("cut.png", png) + std::string("\0.txt", 5), "File does not exist"},
   };
   for (const Case& c : cases) {
-    const LoadOutcome outcome = loadPath(c.path);
-    EXPECT_EQ(outcome.message, c.message) << c.path;
+    const LoadedImage outcome = CreateCGImageFromPath(c.path);
+    EXPECT_EQ(outcome.error, c.message) << c.path;
     EXPECT_EQ(outcome.image != nullptr, c.message.empty()) << c.path;
   }
 }
@@ -143,6 +119,7 @@ TEST_F(ImageLoadingTest, BufferFailuresHaveTheirMessages) {
   };
   const std::vector<Case> cases{
       {"png", png, ""},
+      {"no bytes", {}, "Invalid parameters"},
       {"one byte", {0x89}, "Failed to create image source from buffer"},
       {"text", std::vector<uint8_t>(64, 'a'), "Failed to create image source from buffer"},
       {"truncated png", std::vector<uint8_t>(png.begin(), png.begin() + 40),
@@ -151,25 +128,10 @@ TEST_F(ImageLoadingTest, BufferFailuresHaveTheirMessages) {
       {"gif bomb", gifBomb(), "Failed to create CGImage from buffer source"},
   };
   for (const Case& c : cases) {
-    const LoadOutcome outcome = loadBytes(c.bytes);
-    EXPECT_EQ(outcome.message, c.message) << c.name;
+    const LoadedImage outcome = CreateCGImageFromBuffer(c.bytes);
+    EXPECT_EQ(outcome.error, c.message) << c.name;
     EXPECT_EQ(outcome.image != nullptr, c.message.empty()) << c.name;
   }
-}
-
-TEST_F(ImageLoadingTest, AbsentArgumentsAreInvalidParameters) {
-  const auto png = smallPng();
-  char* message = nullptr;
-  EXPECT_EQ(CreateCGImageFromBuffer(png.data(), 0, &message), nullptr);
-  EXPECT_STREQ(OwnedText(message).get(), "Invalid parameters");
-  message = nullptr;
-  EXPECT_EQ(CreateCGImageFromBuffer(nullptr, 10, &message), nullptr);
-  EXPECT_STREQ(OwnedText(message).get(), "Invalid parameters");
-  message = nullptr;
-  EXPECT_EQ(CreateCGImageFromPath(nullptr, &message), nullptr);
-  EXPECT_STREQ(OwnedText(message).get(), "Invalid parameters");
-  EXPECT_EQ(CreateCGImageFromPath("/tmp/x.png", nullptr), nullptr);
-  EXPECT_EQ(CreateCGImageFromBuffer(png.data(), png.size(), nullptr), nullptr);
 }
 
 TEST_F(ImageLoadingTest, AnimatedGifYieldsItsFirstFrame) {
@@ -178,8 +140,8 @@ TEST_F(ImageLoadingTest, AnimatedGifYieldsItsFirstFrame) {
   if (std::system(command.c_str()) != 0) {
     GTEST_SKIP() << "ImageMagick is not installed";
   }
-  const LoadOutcome outcome = loadPath(gif.string());
-  ASSERT_NE(outcome.image, nullptr) << outcome.message;
+  const LoadedImage outcome = CreateCGImageFromPath(gif.string());
+  ASSERT_NE(outcome.image, nullptr) << outcome.error;
   l_int32 red = 0;
   l_int32 green = 0;
   l_int32 blue = 0;
@@ -199,3 +161,4 @@ TEST(ImageExtensionTest, AllowListIgnoresCaseOnly) {
 }
 
 }  // namespace
+}  // namespace glyphscan

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+namespace glyphscan {
 namespace {
 
 TEST(LanguageModelsTest, CodesMapToTesseractModels) {
@@ -37,3 +38,4 @@ TEST(LanguageModelsTest, UnknownOrMissingModelsAreReadableFailures) {
 }
 
 }  // namespace
+}  // namespace glyphscan

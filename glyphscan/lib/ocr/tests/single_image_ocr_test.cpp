@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lib/ocr/platform/decoded_image.h"
 
+namespace glyphscan {
 namespace {
 
 // Answers every run with the observations it was given and remembers the request.
@@ -27,12 +28,10 @@ TextObservation piece(const std::string& text, float confidence, double y) {
   return {{{text, confidence}}, {0.1, y, 0.5, 0.05}};
 }
 
-using ResultPtr = std::unique_ptr<OCRResult, OCRResultDeleter>;
-
 class SingleImageOcrTest : public ::testing::Test {
  protected:
-  ResultPtr run(const OCROptions* options = nullptr) {
-    return ResultPtr(perform_ocr_with(recognizer_, &image_, options));
+  OCRResult run(const OCROptions& options = DEFAULT_OPTIONS) {
+    return perform_ocr(recognizer_, &image_, options);
   }
 
   ScriptedRecognizer recognizer_;
@@ -52,26 +51,26 @@ TEST_F(SingleImageOcrTest, PiecesInTheLowestTenthStartANewLine) {
   };
   for (const Case& c : cases) {
     recognizer_.answer.results = c.observations;
-    const ResultPtr result = run();
-    ASSERT_EQ(result->error, nullptr);
-    EXPECT_STREQ(result->text, c.text);
+    const OCRResult result = run();
+    ASSERT_FALSE(result.error.has_value());
+    EXPECT_EQ(result.text, c.text);
   }
 }
 
 TEST_F(SingleImageOcrTest, ObservationsCopyCandidateAndBoxUnchanged) {
   recognizer_.answer.results = {{{{"Save", 0.75F}}, {0.125, 0.5, 0.25, 0.0625}},
                                 {{{"Cancel", 0.5F}}, {0.5, 0.25, 0.375, 0.03125}}};
-  const ResultPtr result = run();
-  ASSERT_EQ(result->observationCount, 2U);
-  const OCRObservation& first = result->observations[0];
-  EXPECT_STREQ(first.text, "Save");
+  const OCRResult result = run();
+  ASSERT_EQ(result.observations.size(), 2U);
+  const OCRObservation& first = result.observations[0];
+  EXPECT_EQ(first.text, "Save");
   EXPECT_EQ(first.confidence, 0.75);
   EXPECT_EQ(first.x, 0.125);
   EXPECT_EQ(first.y, 0.5);
   EXPECT_EQ(first.width, 0.25);
   EXPECT_EQ(first.height, 0.0625);
-  EXPECT_STREQ(result->observations[1].text, "Cancel");
-  EXPECT_EQ(result->confidence, 0.625);
+  EXPECT_EQ(result.observations[1].text, "Cancel");
+  EXPECT_EQ(result.confidence, 0.625);
 }
 
 TEST_F(SingleImageOcrTest, MinConfidencePicksTheFirstQualifyingCandidate) {
@@ -81,48 +80,48 @@ TEST_F(SingleImageOcrTest, MinConfidencePicksTheFirstQualifyingCandidate) {
       {{{"none", 0.2F}, {"qualifies", 0.3F}}, {0, 0.4, 1, 0.1}},
   };
   const OCROptions options{"en-US", 1, static_cast<double>(threshold)};
-  const ResultPtr result = run(&options);
-  EXPECT_STREQ(result->text, "equal");
-  EXPECT_EQ(result->observationCount, 1U);
-  EXPECT_EQ(result->confidence, static_cast<double>(threshold));
+  const OCRResult result = run(options);
+  EXPECT_EQ(result.text, "equal");
+  EXPECT_EQ(result.observations.size(), 1U);
+  EXPECT_EQ(result.confidence, static_cast<double>(threshold));
 }
 
 TEST_F(SingleImageOcrTest, NothingAcceptedGivesEmptyTextAndZeroConfidence) {
   recognizer_.answer.results = {piece("text", 0.99F, 0.5)};
   const OCROptions options{"en-US", 1, 2.0};
-  const ResultPtr result = run(&options);
-  EXPECT_EQ(result->error, nullptr);
-  EXPECT_STREQ(result->text, "");
-  EXPECT_EQ(result->confidence, 0);
-  EXPECT_EQ(result->observations, nullptr);
-  EXPECT_EQ(result->observationCount, 0U);
+  const OCRResult result = run(options);
+  EXPECT_FALSE(result.error.has_value());
+  EXPECT_EQ(result.text, "");
+  EXPECT_EQ(result.confidence, 0);
+  EXPECT_TRUE(result.observations.empty());
 }
 
 TEST_F(SingleImageOcrTest, EmptyCandidatesCountTowardsConfidenceOnly) {
   recognizer_.answer.results = {piece("", 0.5F, 0.5), piece("", 0.25F, 0.3)};
-  const ResultPtr result = run();
-  EXPECT_STREQ(result->text, "");
-  EXPECT_EQ(result->observationCount, 0U);
-  EXPECT_EQ(result->observations, nullptr);
-  EXPECT_EQ(result->confidence, 0.375);
+  const OCRResult result = run();
+  EXPECT_EQ(result.text, "");
+  EXPECT_TRUE(result.observations.empty());
+  EXPECT_EQ(result.confidence, 0.375);
 }
 
 TEST_F(SingleImageOcrTest, FailuresAreReportedInTheRecord) {
   recognizer_.answer.failure = "";
-  EXPECT_STREQ(run()->error, "Unknown error occurred during OCR");
+  EXPECT_EQ(run().error, "Unknown error occurred during OCR");
   recognizer_.answer.failure = "Unsupported recognition language \"xx\"";
-  const ResultPtr failed = run();
-  EXPECT_STREQ(failed->error, "Unsupported recognition language \"xx\"");
-  EXPECT_EQ(failed->text, nullptr);
-  EXPECT_EQ(failed->confidence, 0);
+  recognizer_.answer.results = {piece("ignored", 0.9F, 0.5)};
+  const OCRResult failed = run();
+  EXPECT_EQ(failed.error, "Unsupported recognition language \"xx\"");
+  EXPECT_FALSE(failed.text.has_value());
+  EXPECT_EQ(failed.confidence, 0);
+  EXPECT_TRUE(failed.observations.empty());
 
-  const ResultPtr noImage(perform_ocr_with(recognizer_, nullptr, nullptr));
-  EXPECT_STREQ(noImage->error, "CGImage is required and cannot be NULL");
+  const OCRResult noImage = perform_ocr(recognizer_, nullptr);
+  EXPECT_EQ(noImage.error, "CGImage is required and cannot be NULL");
 }
 
 TEST_F(SingleImageOcrTest, OptionsBecomeTheRecognitionRequest) {
   struct Case {
-    const char* languages;
+    std::optional<std::string> languages;
     int32_t level;
     std::vector<std::string> expectedLanguages;
     RecognitionLevel expectedLevel;
@@ -131,24 +130,19 @@ TEST_F(SingleImageOcrTest, OptionsBecomeTheRecognitionRequest) {
       {"en-US,zh-Hans", 0, {"en-US", "zh-Hans"}, RecognitionLevel::fast},
       {"en-US, fr", 1, {"en-US", " fr"}, RecognitionLevel::accurate},
       {"", 7, {""}, RecognitionLevel::accurate},
-      {nullptr, 0, {"en-US"}, RecognitionLevel::fast},
+      {std::nullopt, 0, {"en-US"}, RecognitionLevel::fast},
   };
   for (const Case& c : cases) {
     const OCROptions options{c.languages, c.level, 0};
-    run(&options);
+    run(options);
     EXPECT_EQ(recognizer_.lastRequest.languages, c.expectedLanguages);
     EXPECT_EQ(recognizer_.lastRequest.level, c.expectedLevel);
     EXPECT_FLOAT_EQ(recognizer_.lastRequest.minimumTextHeight, 0.008F);
   }
-  run(nullptr);
+  run();
   EXPECT_EQ(recognizer_.lastRequest.languages, std::vector<std::string>{"en-US"});
   EXPECT_EQ(recognizer_.lastRequest.level, RecognitionLevel::accurate);
 }
 
-TEST(FreeOcrResultTest, AcceptsNullAndPartialRecords) {
-  free_ocr_result(nullptr);
-  auto* partial = static_cast<OCRResult*>(std::calloc(1, sizeof(OCRResult)));
-  free_ocr_result(partial);
-}
-
 }  // namespace
+}  // namespace glyphscan
