@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "caretlink/bridge/command.h"
 #include "caretlink/delivery/file_url.h"
 #include "caretlink/delivery/paste_media.h"
 #include "caretlink/delivery/strict_base64.h"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (split != std::string_view::npos && request->is_object())
     (*request)["data"] = testing::base64(std::string(input.substr(split + 1)));
 
-  const auto items = mediaItems(scene.context, *request);
+  const auto items = mediaItems(scene.context, parseMediaDescription(*request));
   if (!items)
     return 0;
   const auto& types = scene.context.platform.pasteboard.types();

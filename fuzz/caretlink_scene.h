@@ -37,9 +37,10 @@ struct CaretlinkScene {
     sim.workspace.addApplication(kHost, "Host");
     sim.workspace.addApplication(kEditor, "Editor");
     sim.workspace.addApplication(kOther, std::nullopt);
-    area = sim.accessibility.addTextElement(kEditor, "AXTextArea", "hello world\nsecond line",
+    area = sim.accessibility.addTextElement(kEditor, Role::kTextArea, "hello world\nsecond line",
                                             TextRange{6, 5});
-    field = sim.accessibility.addTextElement(kEditor, "AXTextField", "one line", TextRange{3, 0});
+    field =
+        sim.accessibility.addTextElement(kEditor, Role::kTextField, "one line", TextRange{3, 0});
     sim.accessibility.focus(kEditor, area);
     sim.workspace.bringToFront(kEditor);
     sim.pasteboard.foreignWrite(userClipboard);

@@ -5,15 +5,24 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "caretlink/core/target.h"
 #include "caretlink/platform/platform.h"
-#include "caretlink/tracking/target.h"
 
 namespace caretlink {
+
+// The named steps of the paste transaction, between its clipboard operations.
+enum class PasteStep {
+  kBeforeClear,        // the checks before writing passed; the clipboard is cleared next
+  kAfterClear,         // cleared; the count has not been read again yet
+  kBeforeMarkerWrite,  // the count after the clear was checked; the marked items go on next
+  kAfterMarkerWrite,   // the items, each with the operation marker, are on the clipboard
+};
 
 struct State {
   // Limits, fixed at start-up.
@@ -38,7 +47,11 @@ struct State {
   std::string inputId;
 
   // The observer of the target's application; at most one.
-  std::unique_ptr<AXObserver> axObserver;
+  std::unique_ptr<AccessibilityObserver> axObserver;
+
+  // Told each step of a paste transaction as it is reached; tests place other programs'
+  // clipboard writes at exact steps through it. Empty in production.
+  std::function<void(PasteStep)> onPasteStep;
 };
 
 struct Context {

@@ -2,24 +2,24 @@
 
 namespace caretlink {
 
-Json status(Context& context, std::optional<std::string> error) {
+StatusReport status(Context& context, std::optional<ErrorCode> error) {
   const auto& target = context.state.target;
-  Json reply = Json::object();
-  reply["trusted"] = context.platform.accessibility.isProcessTrusted();
-  reply["hasTarget"] = target.has_value() && isFresh(*target, context.now(), context.state.ttl);
-  reply["appName"] = target ? Json(target->appName) : Json(nullptr);
-  reply["clipboardRevision"] = context.platform.pasteboard.changeCount();
-  if (error)
-    reply["error"] = *error;
-  return reply;
+  StatusReport report;
+  report.trusted = context.platform.accessibility.isProcessTrusted();
+  report.hasTarget = target.has_value() && isFresh(*target, context.now(), context.state.ttl);
+  if (target)
+    report.appName = target->appName;
+  report.clipboardRevision = context.platform.pasteboard.changeCount();
+  report.error = error;
+  return report;
 }
 
-Json fail(const std::string& code) {
-  return Json{{"ok", false}, {"code", code}};
+DeliveryResult fail(ErrorCode code) {
+  return DeliveryResult{code, false, {}};
 }
 
-Json delivered(const std::string& appName, bool verified) {
-  return Json{{"ok", true}, {verified ? "verified" : "delivered", true}, {"appName", appName}};
+DeliveryResult delivered(const std::string& appName, bool verified) {
+  return DeliveryResult{std::nullopt, verified, appName};
 }
 
 }  // namespace caretlink

@@ -1,44 +1,83 @@
-// The reply objects of the protocol and the complete set of error codes.
+// The typed answers of the program: the complete set of error codes, the status report, the
+// observation (status plus what the focused input allows), and the outcome of a delivery.
+// The bridge turns them into the protocol's reply objects.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "caretlink/core/context.h"
-#include "common/json.h"
 
 namespace caretlink {
 
-using common::Json;
+enum class ErrorCode {
+  kInvalidRequest,
+  kPermissionDenied,
+  kSecureInput,
+  kUnsupportedTarget,
+  kTargetExpired,
+  kNoTarget,
+  kTargetChanged,
+  kInvalidText,
+  kInvalidMedia,
+  kReadOnlyTarget,
+  kCancelled,
+  kClipboardFallbackDisabled,
+  kClipboardFailed,
+  kClipboardChanged,
+  kWriteFailed,
+  kVerifyFailed,
+  kClipboardRestoreFailed,
+};
 
-namespace code {
-inline constexpr const char* kInvalidRequest = "INVALID_REQUEST";
-inline constexpr const char* kPermissionDenied = "PERMISSION_DENIED";
-inline constexpr const char* kSecureInput = "SECURE_INPUT";
-inline constexpr const char* kUnsupportedTarget = "UNSUPPORTED_TARGET";
-inline constexpr const char* kTargetExpired = "TARGET_EXPIRED";
-inline constexpr const char* kNoTarget = "NO_TARGET";
-inline constexpr const char* kTargetChanged = "TARGET_CHANGED";
-inline constexpr const char* kInvalidText = "INVALID_TEXT";
-inline constexpr const char* kInvalidMedia = "INVALID_MEDIA";
-inline constexpr const char* kReadOnlyTarget = "READ_ONLY_TARGET";
-inline constexpr const char* kCancelled = "CANCELLED";
-inline constexpr const char* kClipboardFallbackDisabled = "CLIPBOARD_FALLBACK_DISABLED";
-inline constexpr const char* kClipboardFailed = "CLIPBOARD_FAILED";
-inline constexpr const char* kClipboardChanged = "CLIPBOARD_CHANGED";
-inline constexpr const char* kWriteFailed = "WRITE_FAILED";
-inline constexpr const char* kVerifyFailed = "VERIFY_FAILED";
-inline constexpr const char* kClipboardRestoreFailed = "CLIPBOARD_RESTORE_FAILED";
-}  // namespace code
+// Trust, target freshness and name, clipboard revision, and an error when one is given.
+struct StatusReport {
+  bool trusted = false;
+  bool hasTarget = false;
+  std::optional<std::string> appName;  // the stored target's, fresh or not
+  std::int64_t clipboardRevision = 0;
+  std::optional<ErrorCode> error;
+};
 
-// The status reply: trust, target freshness and name, clipboard revision, and "error" when
-// a code is given.
-Json status(Context& context, std::optional<std::string> error = std::nullopt);
+// The input a host may deliver into by naming it (a caret in an editable input).
+struct FocusedInputReport {
+  std::string id;
+  Pid pid = 0;
+  std::string appName;
+};
 
-// {"ok": false, "code": code}
-Json fail(const std::string& code);
+// The captured selection the host may replace.
+struct SelectionReport {
+  std::string token;
+  std::string text;
+  Pid pid = 0;
+  std::string appName;
+  double observedAtMs = 0;  // capture time, milliseconds since 1970
+};
 
-// {"ok": true, "verified": true, "appName": …} or the same with "delivered".
-Json delivered(const std::string& appName, bool verified);
+// What observe found: the status, and what the focused input of the frontmost application
+// allows.
+struct Observation {
+  StatusReport status;
+  std::optional<Pid> manualPastePid;
+  std::optional<std::string> compatibleInputId;
+  std::optional<FocusedInputReport> focusedInput;
+  std::optional<SelectionReport> selection;
+};
+
+// A delivery's outcome: the error code, or delivered (verified or not) into the named
+// application.
+struct DeliveryResult {
+  std::optional<ErrorCode> error;  // absent: delivered
+  bool verified = false;
+  std::string appName;
+  bool operator==(const DeliveryResult&) const = default;
+};
+
+StatusReport status(Context& context, std::optional<ErrorCode> error = std::nullopt);
+
+DeliveryResult fail(ErrorCode code);
+DeliveryResult delivered(const std::string& appName, bool verified);
 
 }  // namespace caretlink

@@ -1,5 +1,5 @@
-// Turning a media description ("image" with base64 "data", "files" with "urls") into
-// clipboard items, with every limit checked before the costly step it protects.
+// Turning a media description (an image as base64 text, files as URLs) into clipboard items, with
+// every limit checked before the costly step it protects.
 #include <filesystem>
 #include <memory>
 
@@ -9,8 +9,6 @@
 
 namespace caretlink {
 
-using common::Json;
-
 namespace {
 
 constexpr std::size_t kMaxImageBase64Bytes = 12'582'912;
@@ -19,11 +17,8 @@ constexpr double kMaxImageArea = 16'777'216.0;
 constexpr std::size_t kMaxFileCount = 20;
 constexpr std::size_t kMaxUrlBytes = 65'536;
 
-std::optional<NewPasteboardItems> imageItems(Context& context, const Json& request) {
-  const auto data = request.find("data");
-  if (data == request.end() || !data->is_string())
-    return std::nullopt;
-  const auto& text = data->get_ref<const std::string&>();
+std::optional<NewPasteboardItems> imageItems(Context& context, const ImageMedia& image) {
+  const std::string& text = image.base64;
   if (text.size() > kMaxImageBase64Bytes)
     return std::nullopt;
   auto bytes = decodeStrictBase64(text);
@@ -43,24 +38,19 @@ bool existsAt(const std::string& path) {
   return std::filesystem::exists(std::filesystem::path(path), error);
 }
 
-std::optional<NewPasteboardItems> fileItems(Context& context, const Json& request) {
-  const auto urls = request.find("urls");
-  if (urls == request.end() || !urls->is_array())
-    return std::nullopt;
-  if (urls->empty() || urls->size() > kMaxFileCount)
+std::optional<NewPasteboardItems> fileItems(Context& context, const FileMedia& files) {
+  const auto& urls = files.urls;
+  if (urls.empty() || urls.size() > kMaxFileCount)
     return std::nullopt;
   std::size_t totalBytes = 0;
-  for (const auto& url : *urls) {
-    if (!url.is_string())
-      return std::nullopt;
-    totalBytes += url.get_ref<const std::string&>().size();
-  }
+  for (const auto& url : urls)
+    totalBytes += url.size();
   if (totalBytes > kMaxUrlBytes)
     return std::nullopt;
 
   NewPasteboardItems items;
-  for (const auto& url : *urls) {
-    const auto file = parseFileUrl(url.get_ref<const std::string&>());
+  for (const auto& url : urls) {
+    const auto file = parseFileUrl(url);
     if (!file || !existsAt(file->path))
       return std::nullopt;
     auto item = std::make_shared<NewPasteboardItem>();
@@ -72,16 +62,11 @@ std::optional<NewPasteboardItems> fileItems(Context& context, const Json& reques
 
 }  // namespace
 
-std::optional<NewPasteboardItems> mediaItems(Context& context, const Json& request) {
-  if (!request.is_object())
-    return std::nullopt;
-  const auto kind = request.find("kind");
-  if (kind == request.end() || !kind->is_string())
-    return std::nullopt;
-  if (*kind == "image")
-    return imageItems(context, request);
-  if (*kind == "files")
-    return fileItems(context, request);
+std::optional<NewPasteboardItems> mediaItems(Context& context, const MediaDescription& media) {
+  if (const auto* image = std::get_if<ImageMedia>(&media))
+    return imageItems(context, *image);
+  if (const auto* files = std::get_if<FileMedia>(&media))
+    return fileItems(context, *files);
   return std::nullopt;
 }
 

@@ -1,6 +1,5 @@
 #include "caretlink/delivery/paste_manual.h"
 
-#include <limits>
 #include <memory>
 
 #include "caretlink/core/replies.h"
@@ -15,18 +14,6 @@ namespace {
 
 // The name shown for an application that reports none.
 constexpr const char* kUnnamedApplication = "应用";
-
-std::optional<std::int64_t> integerValue(const Json& value) {
-  if (value.is_number_unsigned()) {
-    const auto unsignedValue = value.get<std::uint64_t>();
-    if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-      return std::nullopt;
-    return static_cast<std::int64_t>(unsignedValue);
-  }
-  if (value.is_number_integer())
-    return value.get<std::int64_t>();
-  return std::nullopt;
-}
 
 // What the host named when it asked for the delivery, fixed when the request is handled.
 struct ManualTarget {
@@ -52,20 +39,18 @@ bool stillManualTarget(Context& context, const ManualTarget& expected) {
   return !current;
 }
 
-bool namesTrackedInput(Context& context, const Json& id, Pid pid,
+bool namesTrackedInput(Context& context, const std::optional<std::string>& id, Pid pid,
                        const std::optional<Element>& element) {
   const State& state = context.state;
-  return id.is_string() && element && pid == state.inputPid &&
-         id.get_ref<const std::string&>() == state.inputId && state.inputElement &&
+  return id && element && pid == state.inputPid && *id == state.inputId && state.inputElement &&
          context.platform.accessibility.isEqual(state.inputElement, *element) &&
          isCompatibleTextInput(context, *element);
 }
 
-std::optional<NewPasteboardItems> textItems(Context& context, const Json& request) {
-  const auto text = request.find("text");
-  if (text == request.end() || !text->is_string())
+std::optional<NewPasteboardItems> textItems(Context& context, const ManualText& text) {
+  if (!text.text)
     return std::nullopt;
-  const auto& value = text->get_ref<const std::string&>();
+  const std::string& value = *text.text;
   const auto units = common::utf16Length(value);
   if (units == 0 || static_cast<std::int64_t>(units) > context.state.maxText)
     return std::nullopt;
@@ -76,35 +61,35 @@ std::optional<NewPasteboardItems> textItems(Context& context, const Json& reques
 
 }  // namespace
 
-Json pasteManual(Context& context, const Json& request) {
+DeliveryResult pasteManual(Context& context, const ManualPasteRequest& request) {
   const State& state = context.state;
   if (const auto refusal = deliveryRefusal(context))
     return fail(*refusal);
   const auto front = context.platform.workspace.frontmostApplication();
   if (!front)
-    return fail(code::kTargetChanged);
-  const auto expectedPid = request.find("expectedPid");
-  if (expectedPid == request.end() || integerValue(*expectedPid) != std::int64_t{front->pid})
-    return fail(code::kTargetChanged);
+    return fail(ErrorCode::kTargetChanged);
+  if (request.expectedPid != std::int64_t{front->pid})
+    return fail(ErrorCode::kTargetChanged);
   if (front->pid == state.hostPid)
-    return fail(code::kTargetChanged);
+    return fail(ErrorCode::kTargetChanged);
   if (state.allowedPids && !state.allowedPids->contains(front->pid))
-    return fail(code::kTargetChanged);
+    return fail(ErrorCode::kTargetChanged);
 
   ManualTarget target{front->pid, focused(context, front->pid), false};
   if (!allowsManualPaste(context, target.element))
-    return fail(code::kReadOnlyTarget);
-  if (const auto id = request.find("compatibleInputId"); id != request.end()) {
-    if (!namesTrackedInput(context, *id, target.pid, target.element))
-      return fail(code::kTargetChanged);
+    return fail(ErrorCode::kReadOnlyTarget);
+  if (request.namesCompatibleInput) {
+    if (!namesTrackedInput(context, request.compatibleInputId, target.pid, target.element))
+      return fail(ErrorCode::kTargetChanged);
     target.compatibleInputNamed = true;
   }
 
-  const auto kind = request.find("kind");
-  const bool isText = kind != request.end() && *kind == "text";
-  const auto items = isText ? textItems(context, request) : mediaItems(context, request);
+  const auto* text = std::get_if<ManualText>(&request.content);
+  const bool isText = text != nullptr;
+  const auto items = isText ? textItems(context, *text)
+                            : mediaItems(context, std::get<MediaDescription>(request.content));
   if (!items)
-    return fail(isText ? code::kInvalidText : code::kInvalidMedia);
+    return fail(isText ? ErrorCode::kInvalidText : ErrorCode::kInvalidMedia);
 
   const std::string appName = front->localizedName.value_or(kUnnamedApplication);
   return systemPaste(

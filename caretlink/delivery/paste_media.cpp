@@ -8,31 +8,31 @@
 
 namespace caretlink {
 
-Json pasteMedia(Context& context, const Json& request) {
+DeliveryResult pasteMedia(Context& context, const MediaPasteRequest& request) {
   State& state = context.state;
   if (const auto refusal = deliveryRefusal(context))
     return fail(*refusal);
-  if (const auto id = request.find("focusedInputId"); id != request.end() && id->is_string()) {
+  if (request.focusedInputId) {
     // No length check of its own: an unusable id simply names no input.
-    const Json observed = observe(context);
-    if (!matchesInput(context, id->get<std::string>(), observed))
-      return fail(code::kTargetChanged);
+    const Observation observed = observe(context);
+    if (!matchesInput(context, *request.focusedInputId, observed))
+      return fail(ErrorCode::kTargetChanged);
   }
 
   if (!state.target)
-    return fail(code::kNoTarget);
+    return fail(ErrorCode::kNoTarget);
   const Target target = *state.target;
   if (!activateTarget(context, target)) {
     state.target.reset();
-    return fail(code::kTargetChanged);
+    return fail(ErrorCode::kTargetChanged);
   }
-  if (boolAttr(context, target.element, "AXEditable") != true &&
-      !isSettable(context, target.element, "AXValue")) {
-    return fail(code::kReadOnlyTarget);
+  if (boolAttr(context, target.element, Attribute::kEditable) != true &&
+      !isSettable(context, target.element, Attribute::kValue)) {
+    return fail(ErrorCode::kReadOnlyTarget);
   }
-  const auto items = mediaItems(context, request);
+  const auto items = mediaItems(context, request.media);
   if (!items)
-    return fail(code::kInvalidMedia);
+    return fail(ErrorCode::kInvalidMedia);
   return systemPaste(
       context, target.pid, target.appName, *items,
       [&context, target] { return valid(context, target); }, nullptr);

@@ -2,16 +2,23 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "caretlink/core/context.h"
+#include "caretlink/core/replies.h"
+#include "caretlink/delivery/media_description.h"
 #include "caretlink/platform/pasteboard.h"
-#include "common/json.h"
 
 namespace caretlink {
 
-common::Json pasteMedia(Context& context, const common::Json& request);
+struct MediaPasteRequest {
+  std::optional<std::string> focusedInputId;
+  MediaDescription media;
+};
+
+DeliveryResult pasteMedia(Context& context, const MediaPasteRequest& request);
 
 // The clipboard items a media description stands for, or absent when it is invalid.
-std::optional<NewPasteboardItems> mediaItems(Context& context, const common::Json& request);
+std::optional<NewPasteboardItems> mediaItems(Context& context, const MediaDescription& media);
 
 }  // namespace caretlink

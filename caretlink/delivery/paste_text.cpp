@@ -28,58 +28,60 @@ bool isDeliverableText(const State& state, const std::string& text) {
 // An element accepts the pasted text when it says it is editable, when its value may be set,
 // or when it is a text area whose selected text may be set and that is not read-only.
 bool acceptsText(Context& context, const Element& element) {
-  if (boolAttr(context, element, "AXEditable") == true)
+  if (boolAttr(context, element, Attribute::kEditable) == true)
     return true;
-  if (isSettable(context, element, "AXValue"))
+  if (isSettable(context, element, Attribute::kValue))
     return true;
-  return isSettable(context, element, "AXSelectedText") &&
-         stringAttr(context, element, "AXRole") == "AXTextArea" &&
-         boolAttr(context, element, "AXReadOnly") != true;
+  return isSettable(context, element, Attribute::kSelectedText) &&
+         roleOf(context, element) == Role::kTextArea &&
+         boolAttr(context, element, Attribute::kReadOnly) != true;
 }
 
 }  // namespace
 
-Json paste(Context& context, const std::string& text, const std::optional<std::string>& token,
-           const std::optional<std::string>& focusedInputId) {
+DeliveryResult paste(Context& context, const TextPasteRequest& request) {
+  const std::string& text = request.text;
+  const std::optional<std::string>& token = request.token;
+  const std::optional<std::string>& focusedInputId = request.focusedInputId;
   State& state = context.state;
   if (const auto refusal = deliveryRefusal(context)) {
     // Without trust, or with secure input on, the captured target is given up.
-    if (*refusal != code::kCancelled)
+    if (*refusal != ErrorCode::kCancelled)
       state.target.reset();
     return fail(*refusal);
   }
   if (!isDeliverableText(state, text))
-    return fail(code::kInvalidText);
+    return fail(ErrorCode::kInvalidText);
   if (focusedInputId) {
     if (token || !usableFocusedInputId(*focusedInputId))
-      return fail(code::kInvalidRequest);
-    const Json observed = observe(context);
+      return fail(ErrorCode::kInvalidRequest);
+    const Observation observed = observe(context);
     if (!matchesInput(context, *focusedInputId, observed))
-      return fail(code::kTargetChanged);
+      return fail(ErrorCode::kTargetChanged);
   }
 
   if (!state.target)
-    return fail(code::kNoTarget);
+    return fail(ErrorCode::kNoTarget);
   const Target target = *state.target;
   if (token && *token != target.token)
-    return fail(code::kTargetChanged);
+    return fail(ErrorCode::kTargetChanged);
   if (!isFresh(target, context.now(), state.ttl)) {
     state.target.reset();
-    return fail(code::kTargetExpired);
+    return fail(ErrorCode::kTargetExpired);
   }
   if (!activateTarget(context, target)) {
     state.target.reset();
-    return fail(code::kTargetChanged);
+    return fail(ErrorCode::kTargetChanged);
   }
   // An unreadable selection does not stop the delivery; a different one does.
   const auto current = stringInRange(context, target.element, target.range);
   if (current && *current != target.text)
-    return fail(code::kTargetChanged);
+    return fail(ErrorCode::kTargetChanged);
 
   auto verification =
       std::make_shared<const TextVerification>(prepareTextVerification(context, target, text));
   if (!acceptsText(context, target.element))
-    return fail(code::kReadOnlyTarget);
+    return fail(ErrorCode::kReadOnlyTarget);
 
   auto item = std::make_shared<NewPasteboardItem>();
   item->setString(text, context.platform.pasteboard.types().plainText);
@@ -89,15 +91,12 @@ Json paste(Context& context, const std::string& text, const std::optional<std::s
       [&context, verification] { return textArrived(context, *verification); });
 }
 
-bool matchesInput(Context& context, const std::string& focusedInputId, const Json& observeReply) {
+bool matchesInput(Context& context, const std::string& focusedInputId,
+                  const Observation& observed) {
   if (!usableFocusedInputId(focusedInputId))
     return false;
-  const auto reported = observeReply.find("focusedInput");
-  if (reported != observeReply.end() && reported->is_object()) {
-    const auto id = reported->find("id");
-    if (id != reported->end() && id->is_string() && id->get<std::string>() == focusedInputId)
-      return true;
-  }
+  if (observed.focusedInput && observed.focusedInput->id == focusedInputId)
+    return true;
   const State& state = context.state;
   const auto front = context.platform.workspace.frontmostApplication();
   return front && front->pid == state.hostPid && state.inputId == focusedInputId && state.target &&

@@ -5,16 +5,19 @@
 #include <string>
 
 #include "caretlink/core/context.h"
-#include "common/json.h"
+#include "caretlink/core/replies.h"
 
 namespace caretlink {
 
-common::Json paste(Context& context, const std::string& text,
-                   const std::optional<std::string>& token,
-                   const std::optional<std::string>& focusedInputId);
+struct TextPasteRequest {
+  std::string text;
+  std::optional<std::string> token;
+  std::optional<std::string> focusedInputId;
+};
+
+DeliveryResult paste(Context& context, const TextPasteRequest& request);
 
 // Whether a focused-input id designates the input a fresh observe has just captured.
-bool matchesInput(Context& context, const std::string& focusedInputId,
-                  const common::Json& observeReply);
+bool matchesInput(Context& context, const std::string& focusedInputId, const Observation& observed);
 
 }  // namespace caretlink

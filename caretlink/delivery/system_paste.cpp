@@ -9,6 +9,11 @@ namespace caretlink {
 
 namespace {
 
+void reached(Context& context, PasteStep step) {
+  if (context.state.onPasteStep)
+    context.state.onPasteStep(step);
+}
+
 bool isFrontmost(Context& context, Pid pid) {
   const auto front = context.platform.workspace.frontmostApplication();
   return front && front->pid == pid;
@@ -31,28 +36,13 @@ bool stillBeforeKeystroke(Context& context, Pasteboard& pasteboard, std::int64_t
          !context.terminating();
 }
 
-// Posts Command+V (key down, then key up) to the process. False when the events cannot be
-// created.
-bool postPasteKeystroke(Context& context, Pid pid) {
-  Keyboard& keyboard = context.platform.keyboard;
-  auto down = keyboard.createKeyboardEvent(kVirtualKeyV, true);
-  auto up = keyboard.createKeyboardEvent(kVirtualKeyV, false);
-  if (!down || !up)
-    return false;
-  // Only Command, whatever modifiers the user holds right now.
-  down->flags = kCommandModifier;
-  up->flags = kCommandModifier;
-  keyboard.postToPid(pid, *down);
-  keyboard.postToPid(pid, *up);
-  return true;
-}
-
 }  // namespace
 
-Json systemPaste(Context& context, Pid pid, const std::string& appName,
-                 const NewPasteboardItems& items, const Check& validTarget, const Check& verify) {
+DeliveryResult systemPaste(Context& context, Pid pid, const std::string& appName,
+                           const NewPasteboardItems& items, const Check& validTarget,
+                           const Check& verify) {
   if (!context.state.allowClipboardFallback)
-    return fail(code::kClipboardFallbackDisabled);
+    return fail(ErrorCode::kClipboardFallbackDisabled);
 
   Pasteboard& pasteboard = context.platform.pasteboard;
   const std::int64_t startRevision = pasteboard.changeCount();
@@ -60,39 +50,45 @@ Json systemPaste(Context& context, Pid pid, const std::string& appName,
       snapshotItems(pasteboard.pasteboardItems().value_or(PasteboardItems{}), kSnapshotByteLimit)
           .snapshot;
   if (!saved)
-    return fail(code::kClipboardFailed);
+    return fail(ErrorCode::kClipboardFailed);
   if (!stillBeforeWriting(context, pasteboard, startRevision, pid, validTarget))
-    return fail(code::kTargetChanged);
+    return fail(ErrorCode::kTargetChanged);
 
   const std::string operationId = common::makeUuid();
   PasteboardSnapshot written;
   for (const auto& item : items) {
-    item->setString(operationId, kOperationMarkerType);
+    item->setString(operationId, std::string(kOperationMarkerType));
     auto copy = snapshotItems(PasteboardItems{item}).snapshot;
     if (!copy)
-      return fail(code::kInvalidMedia);
+      return fail(ErrorCode::kInvalidMedia);
     written.push_back(std::move(copy->front()));
   }
+  reached(context, PasteStep::kBeforeClear);
   if (pasteboard.changeCount() != startRevision)
-    return fail(code::kClipboardChanged);
+    return fail(ErrorCode::kClipboardChanged);
 
   const std::int64_t writeRevision = pasteboard.clearContents();
+  reached(context, PasteStep::kAfterClear);
   // Another program wrote right after the clear: its content stays and nothing is restored.
   if (pasteboard.changeCount() != writeRevision)
-    return fail(code::kClipboardChanged);
+    return fail(ErrorCode::kClipboardChanged);
+  reached(context, PasteStep::kBeforeMarkerWrite);
 
-  Json reply;
+  DeliveryResult reply;
   bool requireWritten = true;
-  if (!pasteboard.writeObjects(items)) {
-    reply = fail(code::kClipboardFailed);
+  const bool wrote = pasteboard.writeObjects(items);
+  if (wrote)
+    reached(context, PasteStep::kAfterMarkerWrite);
+  if (!wrote) {
+    reply = fail(ErrorCode::kClipboardFailed);
     requireWritten = false;
   } else if (!stillBeforeKeystroke(context, pasteboard, writeRevision, written, pid, validTarget)) {
-    reply = fail(code::kTargetChanged);
-  } else if (!postPasteKeystroke(context, pid)) {
-    reply = fail(code::kWriteFailed);
+    reply = fail(ErrorCode::kTargetChanged);
+  } else if (!context.platform.keyboard.postPaste(pid)) {
+    reply = fail(ErrorCode::kWriteFailed);
   } else {
     if (verify) {
-      reply = waitFor(context, verify) ? delivered(appName, true) : fail(code::kVerifyFailed);
+      reply = waitFor(context, verify) ? delivered(appName, true) : fail(ErrorCode::kVerifyFailed);
     } else {
       waitFor(context, [] { return false; });
       reply = delivered(appName, false);
@@ -102,17 +98,17 @@ Json systemPaste(Context& context, Pid pid, const std::string& appName,
   }
 
   if (!restoreClipboard(pasteboard, *saved, writeRevision, written, requireWritten))
-    return fail(code::kClipboardRestoreFailed);
+    return fail(ErrorCode::kClipboardRestoreFailed);
   return reply;
 }
 
-std::optional<std::string> deliveryRefusal(Context& context) {
+std::optional<ErrorCode> deliveryRefusal(Context& context) {
   if (context.terminating())
-    return code::kCancelled;
+    return ErrorCode::kCancelled;
   if (!context.platform.accessibility.isProcessTrusted())
-    return code::kPermissionDenied;
+    return ErrorCode::kPermissionDenied;
   if (context.platform.keyboard.isSecureEventInputEnabled())
-    return code::kSecureInput;
+    return ErrorCode::kSecureInput;
   return std::nullopt;
 }
 
@@ -146,10 +142,6 @@ bool activateTarget(Context& context, const Target& target) {
     return false;
   if (front->pid != target.pid) {
     workspace.activate(target.pid);
-    Accessibility& accessibility = context.platform.accessibility;
-    const Element element = accessibility.applicationElement(target.pid);
-    accessibility.setMessagingTimeout(element, kActivationMessagingTimeout);
-    accessibility.setAttributeValue(element, "AXFrontmost", AXValue{true});
   }
   if (!waitFor(context, [&] { return isFrontmost(context, target.pid); }))
     return false;

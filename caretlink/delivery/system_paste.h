@@ -1,4 +1,4 @@
-// The paste transaction every delivery ends in: borrow the clipboard for one Command+V
+// The paste transaction every delivery ends in: borrow the clipboard for one paste
 // keystroke posted to the target process, optionally confirm that the content landed, and
 // give the user's clipboard back. Also the bounded wait and the activation of the target that
 // the delivery commands share.
@@ -9,36 +9,31 @@
 #include <string>
 
 #include "caretlink/core/context.h"
+#include "caretlink/core/replies.h"
+#include "caretlink/core/target.h"
 #include "caretlink/platform/pasteboard.h"
-#include "caretlink/tracking/target.h"
-#include "common/json.h"
 
 namespace caretlink {
-
-// Stored with a fresh operation id on every item a transaction writes, so that its content is
-// told apart from anything else, even identical text written by another program.
-inline constexpr const char* kOperationMarkerType = "com.tavlo.caretlink.operation";
 
 // Every wait: verification, the settling wait without verification, activation.
 constexpr double kWaitWindowSeconds = 1.5;
 // The run loop is served for this long between two polls.
 constexpr double kWaitSliceSeconds = 0.02;
-constexpr float kActivationMessagingTimeout = 0.3f;
 
 using Check = std::function<bool()>;
 
 // Pastes the items (never empty; the operation marker is added to each) into process `pid`.
 // `validTarget` is the caller's re-check of the target, asked before writing and before the
 // keystroke. `verify`, when not empty, is polled after the keystroke; without it the
-// transaction settles for the whole window. Returns the delivery reply or an error reply.
-common::Json systemPaste(Context& context, Pid pid, const std::string& appName,
-                         const NewPasteboardItems& items, const Check& validTarget,
-                         const Check& verify);
+// transaction settles for the whole window.
+DeliveryResult systemPaste(Context& context, Pid pid, const std::string& appName,
+                           const NewPasteboardItems& items, const Check& validTarget,
+                           const Check& verify);
 
-// The first checks of every delivery, in order: termination requested ("CANCELLED"), not
-// trusted ("PERMISSION_DENIED"), secure input on ("SECURE_INPUT"). Absent when the delivery
-// may begin.
-std::optional<std::string> deliveryRefusal(Context& context);
+// The first checks of every delivery, in order: termination requested (kCancelled), not
+// trusted (kPermissionDenied), secure input on (kSecureInput). Absent when the delivery may
+// begin.
+std::optional<ErrorCode> deliveryRefusal(Context& context);
 
 // Polls the condition for up to the wait window, serving the run loop between polls. False
 // when the window ends, or termination is requested, without the condition holding.

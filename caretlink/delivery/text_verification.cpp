@@ -23,10 +23,9 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 
 // A text area the user has not typed into may still report one line feed; the application
 // then puts pasted text at its very start instead of after the line feed.
-bool hasPlaceholderNewline(Context& context, const Target& target,
-                           const std::optional<std::string>& role,
+bool hasPlaceholderNewline(Context& context, const Target& target, std::optional<Role> role,
                            std::optional<std::int64_t> countBefore) {
-  return role == "AXTextArea" && countBefore == 1 && target.range.length == 0 &&
+  return role == Role::kTextArea && countBefore == 1 && target.range.length == 0 &&
          (target.range.location == 0 || target.range.location == 1) &&
          stringInRange(context, target.element, TextRange{0, 1}) == "\n";
 }
@@ -45,10 +44,10 @@ std::string singleLineForm(const std::string& text) {
 TextVerification prepareTextVerification(Context& context, const Target& target,
                                          const std::string& text) {
   TextVerification verification{target, {text}, characterCount(context, target.element), false};
-  const auto role = stringAttr(context, target.element, "AXRole");
+  const auto role = roleOf(context, target.element);
   verification.placeholderNewline =
       hasPlaceholderNewline(context, target, role, verification.countBeforePaste);
-  if (role == "AXTextField") {
+  if (role == Role::kTextField) {
     std::string line = singleLineForm(text);
     if (line != text)
       verification.acceptableTexts.push_back(std::move(line));

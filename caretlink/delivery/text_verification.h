@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "caretlink/core/context.h"
-#include "caretlink/tracking/target.h"
+#include "caretlink/core/target.h"
 
 namespace caretlink {
 

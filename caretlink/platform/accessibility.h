@@ -1,34 +1,34 @@
-// The accessibility port: other applications' user-interface elements, their attributes,
-// and observers of focus and selection changes. Main thread only. Every call may block up
-// to the messaging timeout set on the element it is made on; a failure of any kind (timeout,
-// unsupported attribute, dead element) is reported as an absent value or false, never thrown.
+// The accessibility port: other applications' user-interface elements, their typed
+// attributes, and observers of focus and selection changes. Main thread only. Every call may
+// block up to the messaging timeout set on the element it is made on; a failure of any kind
+// (timeout, unsupported attribute, dead element) is reported as an absent value or false,
+// never thrown.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
-#include <string_view>
 
+#include "caretlink/platform/attribute.h"
 #include "caretlink/platform/types.h"
 
 namespace caretlink {
 
 // Delivers notifications for one process. Created by Accessibility::createObserver;
 // destroying it stops all delivery.
-class AXObserver {
+class AccessibilityObserver {
  public:
-  virtual ~AXObserver() = default;
-  // Registers a notification name on an element; failures are silent by design (a
-  // notification that could not be registered never arrives).
-  virtual void addNotification(const Element& element, const std::string& name) = 0;
+  virtual ~AccessibilityObserver() = default;
+  // Registers a notification on an element; failures are silent by design (a notification
+  // that could not be registered never arrives).
+  virtual void addNotification(const Element& element, Notification notification) = 0;
   // Starts and stops delivery of callbacks on the main run loop.
   virtual void addToRunLoop() = 0;
   virtual void removeFromRunLoop() = 0;
 };
 
-// Called on the main thread with the notification name.
-using AXObserverCallback = std::function<void(const std::string& notification)>;
+// Called on the main thread, as a run-loop source of its own, with the notification.
+using NotificationCallback = std::function<void(Notification notification)>;
 
 class Accessibility {
  public:
@@ -36,7 +36,8 @@ class Accessibility {
 
   // Whether this process may use accessibility at all.
   virtual bool isProcessTrusted() = 0;
-  // Asks the system to show its permission prompt when not yet trusted.
+  // Asks the system to show its permission prompt (or switch accessibility on) when not yet
+  // trusted.
   virtual void promptForTrust() = 0;
 
   // The root element of an application; never fails (calls on it may).
@@ -44,22 +45,24 @@ class Accessibility {
   // Bounds every later call on the element.
   virtual void setMessagingTimeout(const Element& element, float seconds) = 0;
 
-  virtual std::optional<AXValue> copyAttributeValue(const Element& element,
-                                                    std::string_view attribute) = 0;
-  virtual std::optional<AXValue> copyParameterizedAttributeValue(const Element& element,
-                                                                 std::string_view attribute,
-                                                                 const AXValue& parameter) = 0;
+  // The attribute's value, of the type attribute.h names for it; absent when unreadable.
+  virtual std::optional<AttributeValue> readAttribute(const Element& element,
+                                                      Attribute attribute) = 0;
+  virtual std::optional<AttributeValue> readParameterized(const Element& element,
+                                                          ParameterizedAttribute attribute,
+                                                          const AttributeValue& parameter) = 0;
   // Absent when the question itself failed; otherwise whether the attribute may be set.
-  virtual std::optional<bool> isAttributeSettable(const Element& element,
-                                                  std::string_view attribute) = 0;
-  virtual bool setAttributeValue(const Element& element, std::string_view attribute,
-                                 const AXValue& value) = 0;
+  virtual std::optional<bool> isAttributeSettable(const Element& element, Attribute attribute) = 0;
+  // Sets a text attribute (kValue, kSelectedText) of an editable element. False on failure.
+  virtual bool writeAttribute(const Element& element, Attribute attribute,
+                              const AttributeValue& value) = 0;
 
   // Whether two handles denote the same element.
   virtual bool isEqual(const Element& a, const Element& b) = 0;
 
   // An observer for the process, or nullptr when none can be created.
-  virtual std::unique_ptr<AXObserver> createObserver(Pid pid, AXObserverCallback callback) = 0;
+  virtual std::unique_ptr<AccessibilityObserver> createObserver(Pid pid,
+                                                                NotificationCallback callback) = 0;
 };
 
 }  // namespace caretlink

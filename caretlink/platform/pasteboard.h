@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "caretlink/platform/types.h"
@@ -41,6 +42,11 @@ class NewPasteboardItem final : public PasteboardItem {
 
 using PasteboardItems = std::vector<std::shared_ptr<const PasteboardItem>>;
 using NewPasteboardItems = std::vector<std::shared_ptr<NewPasteboardItem>>;
+
+// Stored with a fresh operation id on every item a paste writes, so that its content is told
+// apart from anything else, even identical text written by another program. Backends treat
+// items that carry it as this program's own deliveries.
+inline constexpr std::string_view kOperationMarkerType = "com.tavlo.caretlink.operation";
 
 // The platform's identifiers for the three kinds of content the program writes.
 struct PasteboardTypes {

@@ -1,12 +1,10 @@
-// Values that cross the platform ports: process ids, accessibility elements and the
-// attribute values read from them, text ranges, and byte strings.
+// Values that cross every platform port: process ids, byte strings, text ranges and the
+// opaque handle of another application's user-interface element.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <variant>
-#include <vector>
 
 namespace caretlink {
 
@@ -29,34 +27,5 @@ class ElementHandle {
   virtual ~ElementHandle() = default;
 };
 using Element = std::shared_ptr<const ElementHandle>;
-
-// An accessibility value of the range type.
-struct AXRangeValue {
-  TextRange range;
-  bool operator==(const AXRangeValue&) const = default;
-};
-
-// Any value whose type the program does not interpret (a text marker range, an accessibility
-// value of another kind, a dictionary). Only its presence matters.
-struct AXOpaqueValue {
-  std::string kind;
-  bool operator==(const AXOpaqueValue&) const = default;
-};
-
-struct AXValue;
-using AXArray = std::vector<AXValue>;
-
-// What an attribute read yields. Numbers keep integer and floating kinds apart so that a
-// count reported as 3.5 is not mistaken for an integer.
-struct AXValue {
-  std::variant<bool, std::int64_t, double, std::string, Element, AXRangeValue, AXArray,
-               AXOpaqueValue>
-      value;
-
-  template <typename T>
-  const T* as() const {
-    return std::get_if<T>(&value);
-  }
-};
 
 }  // namespace caretlink

@@ -10,10 +10,16 @@
 
 namespace caretlink {
 
+// The user-interface toolkit of an application, where the logic must know it.
+enum class Toolkit {
+  kUnknown,
+  kChromium,  // Chrome-family browsers: the accessibility tree is built only once asked for
+};
+
 struct RunningApplication {
   Pid pid = 0;
   std::optional<std::string> localizedName;
-  std::optional<std::string> bundleIdentifier;
+  Toolkit toolkit = Toolkit::kUnknown;
   bool terminated = false;
 };
 
@@ -28,7 +34,8 @@ class Workspace {
   // The application that currently receives keyboard input.
   virtual std::optional<RunningApplication> frontmostApplication() = 0;
   virtual std::optional<RunningApplication> runningApplication(Pid pid) = 0;
-  // Asks the system to bring the application to the front; success is judged by polling.
+  // Asks the system to bring the application to the front, by every means the platform
+  // has; returns at once, and success is judged by polling frontmostApplication.
   virtual void activate(Pid pid) = 0;
   // Registers the one activation handler; it runs on the main run loop for the life of the
   // process.

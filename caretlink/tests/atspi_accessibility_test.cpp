@@ -49,7 +49,7 @@ class AtspiAccessibilityTest : public ::testing::Test {
   std::optional<Element> focused() {
     const Element application = ax_->applicationElement(app_->pid());
     ax_->setMessagingTimeout(application, 0.5F);
-    const auto value = ax_->copyAttributeValue(application, "AXFocusedUIElement");
+    const auto value = ax_->readAttribute(application, Attribute::kFocusedElement);
     const Element* element = value ? value->as<Element>() : nullptr;
     if (element == nullptr)
       return std::nullopt;
@@ -68,27 +68,34 @@ class AtspiAccessibilityTest : public ::testing::Test {
     return element.value_or(nullptr);
   }
 
-  std::optional<std::string> stringValue(const Element& element, std::string_view name) {
-    const auto value = ax_->copyAttributeValue(element, name);
+  template <typename T>
+  std::optional<T> typedValue(const Element& element, Attribute name) {
+    const auto value = ax_->readAttribute(element, name);
+    const auto* typed = value ? value->as<T>() : nullptr;
+    return typed ? std::optional(*typed) : std::nullopt;
+  }
+
+  std::optional<std::string> stringValue(const Element& element, Attribute name) {
+    const auto value = ax_->readAttribute(element, name);
     const auto* text = value ? value->as<std::string>() : nullptr;
     return text ? std::optional(*text) : std::nullopt;
   }
 
-  std::optional<bool> boolValue(const Element& element, std::string_view name) {
-    const auto value = ax_->copyAttributeValue(element, name);
+  std::optional<bool> boolValue(const Element& element, Attribute name) {
+    const auto value = ax_->readAttribute(element, name);
     const auto* flag = value ? value->as<bool>() : nullptr;
     return flag ? std::optional(*flag) : std::nullopt;
   }
 
   std::optional<TextRange> selectedRange(const Element& element) {
-    const auto value = ax_->copyAttributeValue(element, "AXSelectedTextRange");
-    const auto* range = value ? value->as<AXRangeValue>() : nullptr;
-    return range ? std::optional(range->range) : std::nullopt;
+    const auto value = ax_->readAttribute(element, Attribute::kSelectedTextRange);
+    const auto* range = value ? value->as<TextRange>() : nullptr;
+    return range ? std::optional(*range) : std::nullopt;
   }
 
   std::optional<std::string> stringForRange(const Element& element, TextRange range) {
-    const auto value = ax_->copyParameterizedAttributeValue(element, "AXStringForRange",
-                                                            AXValue{AXRangeValue{range}});
+    const auto value = ax_->readParameterized(element, ParameterizedAttribute::kStringForRange,
+                                              AttributeValue{range});
     const auto* text = value ? value->as<std::string>() : nullptr;
     return text ? std::optional(*text) : std::nullopt;
   }
@@ -101,29 +108,29 @@ class AtspiAccessibilityTest : public ::testing::Test {
 TEST_F(AtspiAccessibilityTest, FocusedInputsReadWithTheirRolesStatesAndSettability) {
   struct Case {
     std::string widget;
-    std::string role;
-    std::optional<std::string> subrole;
+    Role role;
+    std::optional<Subrole> subrole;
     bool editable;
     bool valueSettable;
   };
   const Case cases[] = {
-      {"area", "AXTextArea", std::nullopt, true, true},
-      {"entry", "AXTextField", std::nullopt, true, true},
-      {"password", "AXTextField", "AXSecureTextField", true, true},
-      {"button", "AXButton", std::nullopt, false, false},
+      {"area", Role::kTextArea, std::nullopt, true, true},
+      {"entry", Role::kTextField, std::nullopt, true, true},
+      {"password", Role::kTextField, Subrole::kSecureTextField, true, true},
+      {"button", Role::kButton, std::nullopt, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.widget);
     const Element element = focusOn(c.widget);
     ASSERT_TRUE(element);
-    EXPECT_EQ(stringValue(element, "AXRole"), c.role);
-    EXPECT_EQ(stringValue(element, "AXSubrole"), c.subrole);
-    EXPECT_EQ(boolValue(element, "AXEnabled"), true);
-    EXPECT_EQ(boolValue(element, "AXEditable"), c.editable);
-    EXPECT_EQ(boolValue(element, "AXReadOnly"), false);
-    EXPECT_EQ(ax_->isAttributeSettable(element, "AXValue"), c.valueSettable);
-    EXPECT_EQ(ax_->isAttributeSettable(element, "AXSelectedText"), c.valueSettable);
-    EXPECT_EQ(ax_->isAttributeSettable(element, "AXRole"), false);
+    EXPECT_EQ(typedValue<Role>(element, Attribute::kRole), c.role);
+    EXPECT_EQ(typedValue<Subrole>(element, Attribute::kSubrole), c.subrole);
+    EXPECT_EQ(boolValue(element, Attribute::kEnabled), true);
+    EXPECT_EQ(boolValue(element, Attribute::kEditable), c.editable);
+    EXPECT_EQ(boolValue(element, Attribute::kReadOnly), false);
+    EXPECT_EQ(ax_->isAttributeSettable(element, Attribute::kValue), c.valueSettable);
+    EXPECT_EQ(ax_->isAttributeSettable(element, Attribute::kSelectedText), c.valueSettable);
+    EXPECT_EQ(ax_->isAttributeSettable(element, Attribute::kRole), false);
   }
 }
 
@@ -165,9 +172,9 @@ TEST_F(AtspiAccessibilityTest, SelectionsAndRangesCountUtf16UnitsAroundNonBmpCha
     ASSERT_TRUE(app_->command("select " + c.widget + " " + std::to_string(c.start) + " " +
                               std::to_string(c.end)));
     EXPECT_EQ(selectedRange(element), c.range);
-    EXPECT_EQ(stringValue(element, "AXSelectedText"), c.selected);
-    EXPECT_EQ(stringValue(element, "AXValue"), c.value);
-    const auto count = ax_->copyAttributeValue(element, "AXNumberOfCharacters");
+    EXPECT_EQ(stringValue(element, Attribute::kSelectedText), c.selected);
+    EXPECT_EQ(stringValue(element, Attribute::kValue), c.value);
+    const auto count = ax_->readAttribute(element, Attribute::kNumberOfCharacters);
     ASSERT_TRUE(count && count->as<std::int64_t>());
     EXPECT_EQ(*count->as<std::int64_t>(), static_cast<std::int64_t>(c.value == kAreaText ? 7 : 5));
   }
@@ -182,26 +189,30 @@ TEST_F(AtspiAccessibilityTest, EditableTextReplacesTheSelectionOrTheWholeValue) 
   const Element entry = focusOn("entry");
   ASSERT_TRUE(entry);
   ASSERT_TRUE(app_->command("select entry 1 2"));
-  EXPECT_TRUE(ax_->setAttributeValue(entry, "AXSelectedText", AXValue{std::string("é" + kEmoji)}));
-  EXPECT_TRUE(eventually([&] { return stringValue(entry, "AXValue") == "xé" + kEmoji + "yz"; }));
-  EXPECT_TRUE(ax_->setAttributeValue(entry, "AXValue", AXValue{std::string("fresh")}));
-  EXPECT_TRUE(eventually([&] { return stringValue(entry, "AXValue") == "fresh"; }));
-  EXPECT_FALSE(ax_->setAttributeValue(entry, "AXRole", AXValue{std::string("AXButton")}));
-  EXPECT_FALSE(ax_->setAttributeValue(focusOn("button"), "AXValue", AXValue{std::string("x")}));
-  // Activation belongs to the window manager; the request is declined, not faked.
+  EXPECT_TRUE(ax_->writeAttribute(entry, Attribute::kSelectedText,
+                                  AttributeValue{std::string("é" + kEmoji)}));
+  EXPECT_TRUE(
+      eventually([&] { return stringValue(entry, Attribute::kValue) == "xé" + kEmoji + "yz"; }));
+  EXPECT_TRUE(ax_->writeAttribute(entry, Attribute::kValue, AttributeValue{std::string("fresh")}));
+  EXPECT_TRUE(eventually([&] { return stringValue(entry, Attribute::kValue) == "fresh"; }));
+  EXPECT_FALSE(ax_->writeAttribute(entry, Attribute::kRole, AttributeValue{Role::kButton}));
   EXPECT_FALSE(
-      ax_->setAttributeValue(ax_->applicationElement(app_->pid()), "AXFrontmost", AXValue{true}));
+      ax_->writeAttribute(focusOn("button"), Attribute::kValue, AttributeValue{std::string("x")}));
+  // An application element has no text to write.
+  EXPECT_FALSE(ax_->writeAttribute(ax_->applicationElement(app_->pid()), Attribute::kValue,
+                                   AttributeValue{std::string("x")}));
 }
 
 TEST_F(AtspiAccessibilityTest, ObserversDeliverFocusAndSelectionChangesOnTheRunLoop) {
   const Element area = focusOn("area");
   ASSERT_TRUE(area);
-  std::vector<std::string> received;
+  std::vector<Notification> received;
   auto observer =
-      ax_->createObserver(app_->pid(), [&](const std::string& name) { received.push_back(name); });
+      ax_->createObserver(app_->pid(), [&](Notification name) { received.push_back(name); });
   ASSERT_TRUE(observer);
-  observer->addNotification(ax_->applicationElement(app_->pid()), "AXFocusedUIElementChanged");
-  observer->addNotification(area, "AXSelectedTextChanged");
+  observer->addNotification(ax_->applicationElement(app_->pid()),
+                            Notification::kFocusedElementChanged);
+  observer->addNotification(area, Notification::kSelectedTextChanged);
   observer->addToRunLoop();
   // Events already on their way before registration settle first.
   loop_.runUntil(loop_.uptime() + 0.2);
@@ -209,19 +220,20 @@ TEST_F(AtspiAccessibilityTest, ObserversDeliverFocusAndSelectionChangesOnTheRunL
 
   ASSERT_TRUE(app_->command("select area 1 3"));
   EXPECT_TRUE(eventually([&] { return !received.empty(); }));
-  EXPECT_EQ(received, std::vector<std::string>(received.size(), "AXSelectedTextChanged"));
+  EXPECT_EQ(received,
+            std::vector<Notification>(received.size(), Notification::kSelectedTextChanged));
 
   received.clear();
   ASSERT_TRUE(app_->command("focus entry"));
   EXPECT_TRUE(eventually([&] {
-    return std::count(received.begin(), received.end(), "AXFocusedUIElementChanged") > 0;
+    return std::count(received.begin(), received.end(), Notification::kFocusedElementChanged) > 0;
   }));
 
   // A selection in an input that is not watched says nothing about the watched one.
   received.clear();
   ASSERT_TRUE(app_->command("select entry 0 2"));
   loop_.runUntil(loop_.uptime() + 0.3);
-  EXPECT_EQ(std::count(received.begin(), received.end(), "AXSelectedTextChanged"), 0);
+  EXPECT_EQ(std::count(received.begin(), received.end(), Notification::kSelectedTextChanged), 0);
 
   observer->removeFromRunLoop();
   received.clear();
@@ -236,7 +248,7 @@ TEST_F(AtspiAccessibilityTest, AHungApplicationCostsNoMoreThanTheMessagingTimeou
   ASSERT_TRUE(area);
   ::kill(app_->pid(), SIGSTOP);
   const double before = loop_.uptime();
-  const auto value = ax_->copyAttributeValue(area, "AXValue");
+  const auto value = ax_->readAttribute(area, Attribute::kValue);
   const auto focusedWhileHung = focused();
   const double spent = loop_.uptime() - before;
   ::kill(app_->pid(), SIGCONT);
@@ -248,8 +260,8 @@ TEST_F(AtspiAccessibilityTest, AHungApplicationCostsNoMoreThanTheMessagingTimeou
 
 TEST_F(AtspiAccessibilityTest, AProcessWithoutAnApplicationAnswersNothing) {
   const Element nobody = ax_->applicationElement(0x7FFFFFF0);
-  EXPECT_FALSE(ax_->copyAttributeValue(nobody, "AXFocusedUIElement"));
-  EXPECT_FALSE(ax_->isAttributeSettable(nobody, "AXValue"));
+  EXPECT_FALSE(ax_->readAttribute(nobody, Attribute::kFocusedElement));
+  EXPECT_FALSE(ax_->isAttributeSettable(nobody, Attribute::kValue));
   EXPECT_FALSE(ax_->isEqual(nobody, nobody));
 }
 

@@ -66,12 +66,15 @@ TEST(PasteManual, ChecksInOrder) {
        {},
        failure("TARGET_CHANGED")},
       {"read-only element",
-       [](DeliveryScene& s) { s.t.ax().setAttribute(s.field, "AXReadOnly", AXValue{true}); },
+       [](DeliveryScene& s) {
+         s.t.ax().setAttribute(s.field, Attribute::kReadOnly, AttributeValue{true});
+       },
        {},
        failure("READ_ONLY_TARGET")},
       {"password field",
        [](DeliveryScene& s) {
-         s.t.ax().setAttribute(s.field, "AXSubrole", AXValue{std::string("AXSecureTextField")});
+         s.t.ax().setAttribute(s.field, Attribute::kSubrole,
+                               AttributeValue{Subrole::kSecureTextField});
        },
        {},
        failure("READ_ONLY_TARGET")},
@@ -111,8 +114,9 @@ TEST(PasteManual, ChecksInOrder) {
 
 TEST(PasteManual, CompatibleInputMustStillBeTheIdentifiedOne) {
   DeliveryScene s;
-  s.t.ax().setAttribute(s.field, "AXSelectedTextMarkerRange", AXValue{AXOpaqueValue{"marker"}});
-  s.t.ax().setAttribute(s.field, "AXEditable", AXValue{true});
+  s.t.ax().setAttribute(s.field, Attribute::kSelectedTextMarkerRange,
+                        AttributeValue{OpaqueValue{"marker"}});
+  s.t.ax().setAttribute(s.field, Attribute::kEditable, AttributeValue{true});
   const std::string id =
       identifyInput(s.t.context, s.t.ax().handle(s.field), DeliveryScene::kEditor);
   EXPECT_EQ(s.t.command("paste-manual", manual({{"compatibleInputId", id}})), kDelivered);
@@ -145,7 +149,7 @@ TEST(PasteManual, FocusMustStayWhereItWasUntilTheKeystroke) {
   for (const auto& c : cases) {
     DeliveryScene s;
     const sim::NodeId other =
-        s.t.ax().addTextElement(DeliveryScene::kEditor, "AXTextField", "", {0, 0});
+        s.t.ax().addTextElement(DeliveryScene::kEditor, Role::kTextField, "", {0, 0});
     if (c.startWithoutFocus)
       s.t.ax().focus(DeliveryScene::kEditor, std::nullopt);
     // The user clicks while the items are being written.

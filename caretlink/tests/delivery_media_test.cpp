@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "caretlink/bridge/command.h"
 #include "caretlink/delivery/file_url.h"
 #include "caretlink/delivery/paste_media.h"
 #include "caretlink/delivery/strict_base64.h"
@@ -144,7 +145,7 @@ TEST(MediaItems, LimitsAtTheirBoundaries) {
   };
   TestWorld t;
   for (const auto& c : cases) {
-    const auto items = mediaItems(t.context, c.request);
+    const auto items = mediaItems(t.context, parseMediaDescription(c.request));
     EXPECT_EQ(items.has_value(), c.valid) << c.name;
   }
   EXPECT_EQ(t.pasteboard().clearsByUs() + t.pasteboard().writesByUs(), 0u);
@@ -153,7 +154,8 @@ TEST(MediaItems, LimitsAtTheirBoundaries) {
 TEST(MediaItems, ImageBytesGoUnchangedUnderThePngType) {
   TestWorld t;
   for (const std::string& bytes : {png(3, 2), kJpeg}) {
-    const auto items = mediaItems(t.context, {{"kind", "image"}, {"data", base64(bytes)}});
+    const auto items =
+        mediaItems(t.context, parseMediaDescription({{"kind", "image"}, {"data", base64(bytes)}}));
     ASSERT_TRUE(items);
     ASSERT_EQ(items->size(), 1u);
     EXPECT_EQ(items->front()->types(), std::vector<std::string>{sim::simPasteboardTypes().png});
@@ -165,7 +167,8 @@ TEST(MediaItems, OneFileUrlItemPerUrlInOrder) {
   const Files files;
   TestWorld t;
   const Json urls = {files.url("two.txt"), "file://localhost" + (files.dir / "one.txt").string()};
-  const auto items = mediaItems(t.context, {{"kind", "files"}, {"urls", urls}});
+  const auto items =
+      mediaItems(t.context, parseMediaDescription({{"kind", "files"}, {"urls", urls}}));
   ASSERT_TRUE(items);
   ASSERT_EQ(items->size(), 2u);
   for (std::size_t i = 0; i < 2; ++i)
@@ -182,7 +185,7 @@ TEST(PasteMedia, DeliversAnImageAndGivesTheClipboardBack) {
   DeliveryScene s;
   s.observe();
   sim::SimContents atKeystroke;
-  s.t.keyboard().onPosted = [&](Pid, const KeyEvent&) { atKeystroke = s.clipboard(); };
+  s.t.keyboard().onPosted = [&](Pid, const sim::SimKeyEvent&) { atKeystroke = s.clipboard(); };
   Json request = kImage;
   request["token"] = "ignored";
   const double start = s.t.loop().uptime();
@@ -221,12 +224,13 @@ TEST(PasteMedia, ChecksInOrder) {
       // Activation revalidates the target, and a target past its lifetime is not valid.
       {"expired target", [](DeliveryScene& s) { s.t.loop().advance(120); }, kImage,
        failure("TARGET_CHANGED"), false},
-      {"read-only", [](DeliveryScene& s) { s.t.ax().setSettable(s.field, "AXValue", false); },
-       kImage, failure("READ_ONLY_TARGET"), true},
+      {"read-only",
+       [](DeliveryScene& s) { s.t.ax().setSettable(s.field, Attribute::kValue, false); }, kImage,
+       failure("READ_ONLY_TARGET"), true},
       {"editable without a settable value",
        [](DeliveryScene& s) {
-         s.t.ax().setSettable(s.field, "AXValue", false);
-         s.t.ax().setAttribute(s.field, "AXEditable", AXValue{true});
+         s.t.ax().setSettable(s.field, Attribute::kValue, false);
+         s.t.ax().setAttribute(s.field, Attribute::kEditable, AttributeValue{true});
        },
        kImage, kDelivered, false},
       {"invalid media", nullptr, {{"kind", "text"}}, failure("INVALID_MEDIA"), true},

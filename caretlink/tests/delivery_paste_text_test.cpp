@@ -103,7 +103,8 @@ TEST(PasteText, ChecksInOrder) {
        [](DeliveryScene& s) {
          // The selection still reports the captured word, but the text there is different.
          s.t.ax().setStringForRangeSupported(s.field, false);
-         s.t.ax().setAttribute(s.field, "AXValue", AXValue{std::string("hello WORLD")});
+         s.t.ax().setAttribute(s.field, Attribute::kValue,
+                               AttributeValue{std::string("hello WORLD")});
        },
        "x",
        {},
@@ -111,24 +112,26 @@ TEST(PasteText, ChecksInOrder) {
        true},
       {"read-only text area",
        [](DeliveryScene& s) {
-         s.t.ax().setSettable(s.field, "AXValue", false);
-         s.t.ax().setSettable(s.field, "AXSelectedText", true);
-         s.t.ax().setAttribute(s.field, "AXReadOnly", AXValue{true});
+         s.t.ax().setSettable(s.field, Attribute::kValue, false);
+         s.t.ax().setSettable(s.field, Attribute::kSelectedText, true);
+         s.t.ax().setAttribute(s.field, Attribute::kReadOnly, AttributeValue{true});
        },
        "x",
        {},
        failure("READ_ONLY_TARGET"),
        true},
       {"not editable but value settable",
-       [](DeliveryScene& s) { s.t.ax().setAttribute(s.field, "AXEditable", AXValue{false}); },
+       [](DeliveryScene& s) {
+         s.t.ax().setAttribute(s.field, Attribute::kEditable, AttributeValue{false});
+       },
        "x",
        {},
        kVerified,
        false},
       {"selected text settable in a text area",
        [](DeliveryScene& s) {
-         s.t.ax().setSettable(s.field, "AXValue", false);
-         s.t.ax().setSettable(s.field, "AXSelectedText", true);
+         s.t.ax().setSettable(s.field, Attribute::kValue, false);
+         s.t.ax().setSettable(s.field, Attribute::kSelectedText, true);
        },
        "x",
        {},
@@ -150,7 +153,7 @@ TEST(PasteText, ChecksInOrder) {
 }
 
 TEST(PasteText, FocusedInputIdNamesTheInputJustObserved) {
-  DeliveryScene s("AXTextArea", "hello ", {6, 0});
+  DeliveryScene s(Role::kTextArea, "hello ", {6, 0});
   const Json observed = s.t.command("observe");
   const std::string id = observed["focusedInput"]["id"];
   EXPECT_EQ(s.paste("x", {{"focusedInputId", "another input"}}), failure("TARGET_CHANGED"));
@@ -159,7 +162,7 @@ TEST(PasteText, FocusedInputIdNamesTheInputJustObserved) {
 }
 
 TEST(PasteText, OneLineFieldAcceptsTheSpacedForm) {
-  DeliveryScene s("AXTextField", "say: ", {5, 0});
+  DeliveryScene s(Role::kTextField, "say: ", {5, 0});
   s.t.world.sim.pasteResponses[DeliveryScene::kEditor] = sim::PasteResponse::kInsertSingleLine;
   s.observe();
   EXPECT_EQ(s.paste("a\r\nb\rc"), kVerified);
@@ -168,9 +171,9 @@ TEST(PasteText, OneLineFieldAcceptsTheSpacedForm) {
 
 // An empty text area that reports one line feed; this editor replaces it with what is pasted.
 struct Placeholder : ::testing::Test, DeliveryScene {
-  Placeholder() : DeliveryScene("AXTextArea", "\n", {1, 0}) {
+  Placeholder() : DeliveryScene(Role::kTextArea, "\n", {1, 0}) {
     t.world.sim.pasteResponses[kEditor] = sim::PasteResponse::kIgnore;
-    t.keyboard().onPosted = [this](Pid, const KeyEvent& event) {
+    t.keyboard().onPosted = [this](Pid, const sim::SimKeyEvent& event) {
       if (!event.keyDown)
         return;
       t.loop().after(0.05, [this] {
@@ -195,11 +198,11 @@ TEST_F(Placeholder, ALineFeedIsOnlyLookedForAtTheSelection) {
 TEST(PasteText, WithoutACharacterCountTheCaretMustFollowTheText) {
   for (const bool caretMoves : {true, false}) {
     DeliveryScene s;
-    s.t.ax().removeAttribute(s.field, "AXNumberOfCharacters");
+    s.t.ax().removeAttribute(s.field, Attribute::kNumberOfCharacters);
     s.observe();
     if (!caretMoves) {
       // The editor inserts the text but puts the caret back at the start.
-      s.t.keyboard().onPosted = [&s](Pid, const KeyEvent& event) {
+      s.t.keyboard().onPosted = [&s](Pid, const sim::SimKeyEvent& event) {
         if (!event.keyDown)
           return;
         s.t.loop().after(0.05, [&s] {
@@ -217,7 +220,7 @@ TEST(PasteText, CountMustMatchWhenKnown) {
   // The editor pastes the text and a stray character elsewhere.
   DeliveryScene s;
   s.observe();
-  s.t.keyboard().onPosted = [&s](Pid, const KeyEvent& event) {
+  s.t.keyboard().onPosted = [&s](Pid, const sim::SimKeyEvent& event) {
     if (!event.keyDown)
       return;
     s.t.loop().after(0.05, [&s] {

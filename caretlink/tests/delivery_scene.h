@@ -18,8 +18,8 @@ struct DeliveryScene {
   const sim::SimContents userClipboard{
       {sim::simTextItem("the user's clipboard"), {{"public.html", Bytes("<b>user</b>")}}}};
 
-  explicit DeliveryScene(const std::string& role = "AXTextArea",
-                         const std::string& text = "hello world", TextRange selection = {6, 5}) {
+  explicit DeliveryScene(Role role = Role::kTextArea, const std::string& text = "hello world",
+                         TextRange selection = {6, 5}) {
     t.configure();
     t.workspace().addApplication(TestWorld::kHost, "Host");
     t.workspace().addApplication(kEditor, "Editor");
@@ -46,14 +46,24 @@ struct DeliveryScene {
   std::string fieldText() const { return t.world.sim.accessibility.text(field); }
   const sim::SimContents& clipboard() { return t.pasteboard().contents(); }
 
-  // Plays another program that writes `contents` right after the `occurrence`-th (1-based)
-  // clipboard operation of this kind by this process.
-  void foreignWriteAt(sim::SimPasteboard::Event event, int occurrence, sim::SimContents contents) {
-    auto seen = std::make_shared<int>(0);
-    t.pasteboard().onEvent = [this, event, occurrence, seen,
-                              contents](sim::SimPasteboard::Event e) {
-      if (e == event && ++*seen == occurrence)
+  // Plays another program that writes `contents` once, at the named step of the paste.
+  void foreignWriteAt(PasteStep step, sim::SimContents contents) {
+    t.context.state.onPasteStep = [this, step, contents](PasteStep reached) {
+      if (reached == step) {
         t.pasteboard().foreignWrite(contents);
+        t.context.state.onPasteStep = nullptr;
+      }
+    };
+  }
+
+  // Plays another program that writes `contents` right after this process's first clipboard
+  // operation of this kind.
+  void foreignWriteAtFirst(sim::SimPasteboard::Event event, sim::SimContents contents) {
+    t.pasteboard().onEvent = [this, event, contents](sim::SimPasteboard::Event e) {
+      if (e == event) {
+        t.pasteboard().foreignWrite(contents);
+        t.pasteboard().onEvent = nullptr;
+      }
     };
   }
 };

@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "caretlink/bridge/reply_json.h"
 #include "caretlink/delivery/clipboard_snapshot.h"
 #include "caretlink/delivery/system_paste.h"
 #include "caretlink/tests/delivery_scene.h"
@@ -72,25 +73,25 @@ TEST(SystemPaste, OutcomeTable) {
        [](DeliveryScene& s) { s.t.termination = 1; },
        {failure("TARGET_CHANGED"), Clipboard::kUntouched, false}},
       {"foreign write during the snapshot",
-       [](DeliveryScene& s) { s.foreignWriteAt(Event::DataRead, 1, kTheirs); },
+       [](DeliveryScene& s) { s.foreignWriteAtFirst(Event::DataRead, kTheirs); },
        {failure("TARGET_CHANGED"), Clipboard::kTheirs, false}},
       {"foreign write between the snapshot check and the clear",
-       [](DeliveryScene& s) { s.foreignWriteAt(Event::ChangeCountRead, 2, kTheirs); },
+       [](DeliveryScene& s) { s.foreignWriteAt(PasteStep::kBeforeClear, kTheirs); },
        {failure("CLIPBOARD_CHANGED"), Clipboard::kTheirs, false}},
       {"foreign write right after the clear",
-       [](DeliveryScene& s) { s.foreignWriteAt(Event::Cleared, 1, kTheirs); },
+       [](DeliveryScene& s) { s.foreignWriteAt(PasteStep::kAfterClear, kTheirs); },
        {failure("CLIPBOARD_CHANGED"), Clipboard::kTheirs, false}},
       // Our write then replaces it, as taking an X11 selection does (seen late, through the
       // owner-change event): our transient items must not stay.
       {"foreign write overtaken by our write",
        [](DeliveryScene& s) {
          s.t.pasteboard().writeReplacesForeignContent = true;
-         s.foreignWriteAt(Event::ChangeCountRead, 4, kTheirs);
+         s.foreignWriteAt(PasteStep::kBeforeMarkerWrite, kTheirs);
        },
        {failure("TARGET_CHANGED"), Clipboard::kRestored, false}},
       // Our write is added after it, as AppKit does: their content comes first and stays.
       {"foreign write before our write, which adds to it",
-       [](DeliveryScene& s) { s.foreignWriteAt(Event::ChangeCountRead, 4, kTheirs); },
+       [](DeliveryScene& s) { s.foreignWriteAt(PasteStep::kBeforeMarkerWrite, kTheirs); },
        {failure("TARGET_CHANGED"), Clipboard::kTheirsFirst, false}},
       {"write failed",
        [](DeliveryScene& s) {
@@ -103,7 +104,7 @@ TEST(SystemPaste, OutcomeTable) {
        },
        {failure("CLIPBOARD_FAILED"), Clipboard::kRestored, false}},
       {"foreign write right after the write",
-       [](DeliveryScene& s) { s.foreignWriteAt(Event::Written, 1, kTheirs); },
+       [](DeliveryScene& s) { s.foreignWriteAt(PasteStep::kAfterMarkerWrite, kTheirs); },
        {failure("TARGET_CHANGED"), Clipboard::kTheirs, false}},
       {"target check after writing",
        nullptr,
@@ -166,8 +167,8 @@ TEST(SystemPaste, OutcomeTable) {
     const Check verify = [&] { return s.fieldText() == "hello pasted"; };
 
     const Json reply =
-        systemPaste(s.t.context, DeliveryScene::kEditor, "Editor", textItems("pasted"), validTarget,
-                    c.withVerify ? verify : nullptr);
+        toJson(systemPaste(s.t.context, DeliveryScene::kEditor, "Editor", textItems("pasted"),
+                           validTarget, c.withVerify ? verify : nullptr));
     s.t.pasteboard().onEvent = nullptr;
 
     EXPECT_EQ(reply, c.expected.reply) << c.name;
@@ -209,9 +210,9 @@ TEST(SystemPaste, RefusesAClipboardOverTheLimitWithoutTouchingIt) {
         {{"public.utf8-plain-text", Bytes(kSnapshotByteLimit / 2, 'a')}},
         {{"public.utf8-plain-text", Bytes(kSnapshotByteLimit / 2 + extra, 'b')}}};
     s.t.pasteboard().foreignWrite(big);
-    const Json reply = systemPaste(
+    const Json reply = toJson(systemPaste(
         s.t.context, DeliveryScene::kEditor, "Editor", textItems("pasted"), [] { return true; },
-        nullptr);
+        nullptr));
     if (extra == 0) {
       EXPECT_EQ(reply, kDelivered);
     } else {
@@ -222,19 +223,19 @@ TEST(SystemPaste, RefusesAClipboardOverTheLimitWithoutTouchingIt) {
   }
 }
 
-TEST(SystemPaste, WritesMarkedItemsAndPostsCommandV) {
+TEST(SystemPaste, WritesMarkedItemsAndPostsThePasteKeystroke) {
   DeliveryScene s;
   std::vector<sim::SimContents> atKeystroke;
   auto react = s.t.keyboard().onPosted;
-  s.t.keyboard().onPosted = [&](Pid pid, const KeyEvent& event) {
+  s.t.keyboard().onPosted = [&](Pid pid, const sim::SimKeyEvent& event) {
     atKeystroke.push_back(s.clipboard());
     react(pid, event);
   };
   auto two = textItems("one");
   two.push_back(textItems("two").front());
   const double start = s.t.loop().uptime();
-  EXPECT_EQ(systemPaste(
-                s.t.context, DeliveryScene::kEditor, "Editor", two, [] { return true; }, nullptr),
+  EXPECT_EQ(toJson(systemPaste(
+                s.t.context, DeliveryScene::kEditor, "Editor", two, [] { return true; }, nullptr)),
             kDelivered);
   // Without a check the whole window is waited.
   EXPECT_NEAR(s.t.loop().uptime() - start, kWaitWindowSeconds, kWaitSliceSeconds * 1.5);
@@ -243,8 +244,6 @@ TEST(SystemPaste, WritesMarkedItemsAndPostsCommandV) {
   ASSERT_EQ(posted.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(posted[i].first, DeliveryScene::kEditor);
-    EXPECT_EQ(posted[i].second.virtualKey, kVirtualKeyV);
-    EXPECT_EQ(posted[i].second.flags, kCommandModifier);
     EXPECT_EQ(posted[i].second.keyDown, i == 0);
   }
   ASSERT_EQ(atKeystroke.size(), 2u);
@@ -268,9 +267,9 @@ TEST(SystemPaste, TerminationDuringTheWaitEndsItEarlyAndStillRestores) {
     s.t.world.sim.pasteResponses[DeliveryScene::kEditor] = sim::PasteResponse::kIgnore;
     const double start = s.t.loop().uptime();
     s.t.loop().after(0.3, [&s] { s.t.termination = 1; });
-    const Json reply = systemPaste(
+    const Json reply = toJson(systemPaste(
         s.t.context, DeliveryScene::kEditor, "Editor", textItems("pasted"), [] { return true; },
-        withVerify ? Check([] { return false; }) : nullptr);
+        withVerify ? Check([] { return false; }) : nullptr));
     EXPECT_EQ(reply, withVerify ? failure("VERIFY_FAILED") : kDelivered);
     EXPECT_LT(s.t.loop().uptime() - start, 0.4);
     EXPECT_EQ(s.clipboard(), s.userClipboard);
@@ -308,9 +307,7 @@ TEST_F(Activation, BringsTheTargetForwardFromTheHost) {
   const Target captured = target();
   t.workspace().bringToFront(TestWorld::kHost);
   EXPECT_TRUE(activateTarget(t.context, captured));
-  EXPECT_EQ(t.workspace().activationRequests.front(), kEditor);
-  EXPECT_EQ(t.ax().writeLog.back(),
-            std::make_tuple(t.ax().applicationNode(kEditor), std::string("AXFrontmost")));
+  EXPECT_EQ(t.workspace().activationRequests, std::vector<Pid>{kEditor});
 }
 
 TEST_F(Activation, TargetAlreadyInFrontIsNotActivatedAgain) {

@@ -13,47 +13,50 @@ struct Inspect : ::testing::Test {
   TestWorld t;
   sim::NodeId node = t.ax().addElement(kApp);
   Element element() { return t.ax().handle(node); }
-  void set(const char* name, AXValue value) { t.ax().setAttribute(node, name, std::move(value)); }
+  void set(Attribute name, AttributeValue value) {
+    t.ax().setAttribute(node, name, std::move(value));
+  }
 };
 
 TEST_F(Inspect, RangeAndSelectedText) {
   struct Case {
     const char* name;
-    std::optional<AXValue> rangeValue;
-    std::optional<AXValue> selectedText;
+    std::optional<AttributeValue> rangeValue;
+    std::optional<AttributeValue> selectedText;
     std::optional<TextRange> range;
     std::optional<std::string> text;
   } cases[] = {
-      {"caret needs no text read", AXValue{AXRangeValue{{4, 0}}}, std::nullopt, TextRange{4, 0},
+      {"caret needs no text read", AttributeValue{TextRange{4, 0}}, std::nullopt, TextRange{4, 0},
        ""},
-      {"word", AXValue{AXRangeValue{{0, 5}}}, AXValue{std::string("hello")}, TextRange{0, 5},
-       "hello"},
-      {"emoji counted as two units", AXValue{AXRangeValue{{0, 3}}}, AXValue{"a" + kEmoji},
+      {"word", AttributeValue{TextRange{0, 5}}, AttributeValue{std::string("hello")},
+       TextRange{0, 5}, "hello"},
+      {"emoji counted as two units", AttributeValue{TextRange{0, 3}}, AttributeValue{"a" + kEmoji},
        TextRange{0, 3}, "a" + kEmoji},
-      {"length disagreeing with the text", AXValue{AXRangeValue{{0, 2}}}, AXValue{"a" + kEmoji},
-       TextRange{0, 2}, std::nullopt},
-      {"exactly the limit", AXValue{AXRangeValue{{0, 6000}}}, AXValue{std::string(6000, 'x')},
-       TextRange{0, 6000}, std::string(6000, 'x')},
-      {"one past the limit", AXValue{AXRangeValue{{0, 6001}}}, AXValue{std::string(6001, 'x')},
+      {"length disagreeing with the text", AttributeValue{TextRange{0, 2}},
+       AttributeValue{"a" + kEmoji}, TextRange{0, 2}, std::nullopt},
+      {"exactly the limit", AttributeValue{TextRange{0, 6000}},
+       AttributeValue{std::string(6000, 'x')}, TextRange{0, 6000}, std::string(6000, 'x')},
+      {"one past the limit", AttributeValue{TextRange{0, 6001}},
+       AttributeValue{std::string(6001, 'x')}, std::nullopt, std::nullopt},
+      {"negative location", AttributeValue{TextRange{-1, 2}}, std::nullopt, std::nullopt,
+       std::nullopt},
+      {"negative length", AttributeValue{TextRange{1, -2}}, std::nullopt, std::nullopt,
+       std::nullopt},
+      {"range of the wrong type", AttributeValue{std::string("0,5")}, std::nullopt, std::nullopt,
+       std::nullopt},
+      {"other accessibility value", AttributeValue{OpaqueValue{"point"}}, std::nullopt,
        std::nullopt, std::nullopt},
-      {"negative location", AXValue{AXRangeValue{{-1, 2}}}, std::nullopt, std::nullopt,
-       std::nullopt},
-      {"negative length", AXValue{AXRangeValue{{1, -2}}}, std::nullopt, std::nullopt, std::nullopt},
-      {"range of the wrong type", AXValue{std::string("0,5")}, std::nullopt, std::nullopt,
-       std::nullopt},
-      {"other accessibility value", AXValue{AXOpaqueValue{"point"}}, std::nullopt, std::nullopt,
-       std::nullopt},
-      {"selected text of the wrong type", AXValue{AXRangeValue{{0, 1}}}, AXValue{std::int64_t{5}},
-       TextRange{0, 1}, std::nullopt},
+      {"selected text of the wrong type", AttributeValue{TextRange{0, 1}},
+       AttributeValue{std::int64_t{5}}, TextRange{0, 1}, std::nullopt},
       {"no range at all", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     TestWorld w;
     const auto id = w.ax().addElement(kApp);
     if (c.rangeValue)
-      w.ax().setAttribute(id, "AXSelectedTextRange", *c.rangeValue);
+      w.ax().setAttribute(id, Attribute::kSelectedTextRange, *c.rangeValue);
     if (c.selectedText)
-      w.ax().setAttribute(id, "AXSelectedText", *c.selectedText);
+      w.ax().setAttribute(id, Attribute::kSelectedText, *c.selectedText);
     const Element e = w.ax().handle(id);
     const auto r = range(w.context, e);
     EXPECT_EQ(r, c.range) << c.name;
@@ -70,20 +73,24 @@ TEST_F(Inspect, RangeAndSelectedText) {
 TEST_F(Inspect, SafetyAndManualPaste) {
   struct Case {
     const char* name;
-    std::vector<std::pair<const char*, AXValue>> attributes;
+    std::vector<std::pair<Attribute, AttributeValue>> attributes;
     bool safe;
     bool manual;
   } cases[] = {
       {"no attributes", {}, true, true},
       {"secure field even when enabled",
-       {{"AXSubrole", AXValue{std::string("AXSecureTextField")}}, {"AXEnabled", AXValue{true}}},
+       {{Attribute::kSubrole, AttributeValue{Subrole::kSecureTextField}},
+        {Attribute::kEnabled, AttributeValue{true}}},
        false,
        false},
-      {"protected content", {{"AXProtectedContent", AXValue{true}}}, false, false},
-      {"disabled", {{"AXEnabled", AXValue{false}}}, false, false},
-      {"enabled of the wrong type", {{"AXEnabled", AXValue{std::string("no")}}}, true, true},
-      {"read-only", {{"AXReadOnly", AXValue{true}}}, true, false},
-      {"not read-only", {{"AXReadOnly", AXValue{false}}}, true, true},
+      {"protected content", {{Attribute::kProtectedContent, AttributeValue{true}}}, false, false},
+      {"disabled", {{Attribute::kEnabled, AttributeValue{false}}}, false, false},
+      {"enabled of the wrong type",
+       {{Attribute::kEnabled, AttributeValue{std::string("no")}}},
+       true,
+       true},
+      {"read-only", {{Attribute::kReadOnly, AttributeValue{true}}}, true, false},
+      {"not read-only", {{Attribute::kReadOnly, AttributeValue{false}}}, true, true},
   };
   for (const auto& c : cases) {
     TestWorld w;
@@ -97,56 +104,62 @@ TEST_F(Inspect, SafetyAndManualPaste) {
 }
 
 TEST_F(Inspect, CompatibleTextInput) {
-  const AXValue marker{AXOpaqueValue{"text marker range"}};
-  const auto classes = [](std::vector<AXValue> list) { return AXValue{AXArray(std::move(list))}; };
+  const AttributeValue marker{OpaqueValue{"text marker range"}};
+  const auto classes = [](std::vector<AttributeValue> list) {
+    return AttributeValue{AttributeArray(std::move(list))};
+  };
   struct Case {
     const char* name;
-    std::vector<std::pair<const char*, AXValue>> attributes;
+    std::vector<std::pair<Attribute, AttributeValue>> attributes;
     std::optional<bool> valueSettable;
     bool compatible;
   } cases[] = {
       {"web group with cursor-text",
-       {{"AXSelectedTextMarkerRange", marker},
-        {"AXRole", AXValue{std::string("AXGroup")}},
-        {"AXDOMClassList",
-         classes({AXValue{std::string("a")}, AXValue{std::string("cursor-text")}})}},
+       {{Attribute::kSelectedTextMarkerRange, marker},
+        {Attribute::kRole, AttributeValue{Role::kGroup}},
+        {Attribute::kDomClassList,
+         classes({AttributeValue{std::string("a")}, AttributeValue{std::string("cursor-text")}})}},
        std::nullopt,
        true},
       {"same element with another role",
-       {{"AXSelectedTextMarkerRange", marker},
-        {"AXRole", AXValue{std::string("AXStaticText")}},
-        {"AXDOMClassList", classes({AXValue{std::string("cursor-text")}})}},
+       {{Attribute::kSelectedTextMarkerRange, marker},
+        {Attribute::kRole, AttributeValue{Role::kStaticText}},
+        {Attribute::kDomClassList, classes({AttributeValue{std::string("cursor-text")}})}},
        std::nullopt,
        false},
       {"class list with a non-string",
-       {{"AXSelectedTextMarkerRange", marker},
-        {"AXRole", AXValue{std::string("AXButton")}},
-        {"AXDOMClassList", classes({AXValue{std::string("cursor-text")}, AXValue{true}})}},
+       {{Attribute::kSelectedTextMarkerRange, marker},
+        {Attribute::kRole, AttributeValue{Role::kButton}},
+        {Attribute::kDomClassList,
+         classes({AttributeValue{std::string("cursor-text")}, AttributeValue{true}})}},
        std::nullopt,
        false},
-      {"no text marker range", {{"AXEditable", AXValue{true}}}, std::nullopt, false},
+      {"no text marker range", {{Attribute::kEditable, AttributeValue{true}}}, std::nullopt, false},
       {"editable decides",
-       {{"AXSelectedTextMarkerRange", marker}, {"AXEditable", AXValue{false}}},
+       {{Attribute::kSelectedTextMarkerRange, marker},
+        {Attribute::kEditable, AttributeValue{false}}},
        true,
        false},
       {"text field with settable value",
-       {{"AXSelectedTextMarkerRange", marker}, {"AXRole", AXValue{std::string("AXTextField")}}},
+       {{Attribute::kSelectedTextMarkerRange, marker},
+        {Attribute::kRole, AttributeValue{Role::kTextField}}},
        true,
        true},
       {"text area whose settable question fails",
-       {{"AXSelectedTextMarkerRange", marker}, {"AXRole", AXValue{std::string("AXTextArea")}}},
+       {{Attribute::kSelectedTextMarkerRange, marker},
+        {Attribute::kRole, AttributeValue{Role::kTextArea}}},
        std::nullopt,
        false},
       {"read-only",
-       {{"AXSelectedTextMarkerRange", marker},
-        {"AXReadOnly", AXValue{true}},
-        {"AXEditable", AXValue{true}}},
+       {{Attribute::kSelectedTextMarkerRange, marker},
+        {Attribute::kReadOnly, AttributeValue{true}},
+        {Attribute::kEditable, AttributeValue{true}}},
        std::nullopt,
        false},
       {"unsafe",
-       {{"AXSelectedTextMarkerRange", marker},
-        {"AXEnabled", AXValue{false}},
-        {"AXEditable", AXValue{true}}},
+       {{Attribute::kSelectedTextMarkerRange, marker},
+        {Attribute::kEnabled, AttributeValue{false}},
+        {Attribute::kEditable, AttributeValue{true}}},
        std::nullopt,
        false},
   };
@@ -155,7 +168,7 @@ TEST_F(Inspect, CompatibleTextInput) {
     const auto id = w.ax().addElement(kApp);
     for (const auto& [name, value] : c.attributes)
       w.ax().setAttribute(id, name, value);
-    w.ax().setSettable(id, "AXValue", c.valueSettable);
+    w.ax().setSettable(id, Attribute::kValue, c.valueSettable);
     EXPECT_EQ(isCompatibleTextInput(w.context, w.ax().handle(id)), c.compatible) << c.name;
   }
 }
@@ -177,34 +190,34 @@ TEST_F(Inspect, IdentifyInputIsStableOnlyForTheLastInput) {
 TEST_F(Inspect, StringInRangeFallsBackToTheValueOfTextRoles) {
   struct Case {
     const char* name;
-    const char* role;
+    Role role;
     TextRange wanted;
     std::optional<std::string> text;
   } cases[] = {
-      {"text area", "AXTextArea", {2, 3}, "llo"},
-      {"text field, whole value", "AXTextField", {0, 5}, "hello"},
-      {"past the end", "AXTextArea", {3, 3}, std::nullopt},
-      {"negative location", "AXTextArea", {-1, 2}, std::nullopt},
-      {"huge length cannot overflow", "AXTextArea", {1, INT64_MAX}, std::nullopt},
-      {"other role", "AXStaticText", {0, 1}, std::nullopt},
+      {"text area", Role::kTextArea, {2, 3}, "llo"},
+      {"text field, whole value", Role::kTextField, {0, 5}, "hello"},
+      {"past the end", Role::kTextArea, {3, 3}, std::nullopt},
+      {"negative location", Role::kTextArea, {-1, 2}, std::nullopt},
+      {"huge length cannot overflow", Role::kTextArea, {1, INT64_MAX}, std::nullopt},
+      {"other role", Role::kStaticText, {0, 1}, std::nullopt},
   };
   for (const auto& c : cases) {
     TestWorld w;
     const auto id = w.ax().addElement(kApp);
-    w.ax().setAttribute(id, "AXRole", AXValue{std::string(c.role)});
-    w.ax().setAttribute(id, "AXValue", AXValue{std::string("hello")});
+    w.ax().setAttribute(id, Attribute::kRole, AttributeValue{c.role});
+    w.ax().setAttribute(id, Attribute::kValue, AttributeValue{std::string("hello")});
     EXPECT_EQ(stringInRange(w.context, w.ax().handle(id), c.wanted), c.text) << c.name;
   }
   // With the text interface the parameterised read answers first, counted in UTF-16 units.
-  const auto field = t.ax().addTextElement(kApp, "AXGroup", "a" + kEmoji + "b", {0, 0});
+  const auto field = t.ax().addTextElement(kApp, Role::kGroup, "a" + kEmoji + "b", {0, 0});
   EXPECT_EQ(stringInRange(t.context, t.ax().handle(field), {1, 2}), kEmoji);
   EXPECT_EQ(characterCount(t.context, t.ax().handle(field)), 4);
 }
 
 TEST_F(Inspect, CharacterCountReadsNumbersOnly) {
-  set("AXNumberOfCharacters", AXValue{std::string("12")});
+  set(Attribute::kNumberOfCharacters, AttributeValue{std::string("12")});
   EXPECT_EQ(characterCount(t.context, element()), std::nullopt);
-  set("AXNumberOfCharacters", AXValue{12.0});
+  set(Attribute::kNumberOfCharacters, AttributeValue{12.0});
   EXPECT_EQ(characterCount(t.context, element()), 12);
   t.ax().kill(node);
   EXPECT_EQ(characterCount(t.context, element()), std::nullopt);
@@ -213,7 +226,7 @@ TEST_F(Inspect, CharacterCountReadsNumbersOnly) {
 }
 
 TEST_F(Inspect, FocusedSetsTimeoutsAndWakesTheLazyBrowserFirst) {
-  t.workspace().addApplication(kApp, "Chrome", "com.google.Chrome");
+  t.workspace().addApplication(kApp, "Chrome", Toolkit::kChromium);
   t.workspace().bringToFront(kApp);
   t.ax().focus(kApp, node);
   const auto appNode = t.ax().applicationNode(kApp);
@@ -222,14 +235,14 @@ TEST_F(Inspect, FocusedSetsTimeoutsAndWakesTheLazyBrowserFirst) {
   ASSERT_TRUE(found);
   EXPECT_TRUE(t.ax().isEqual(*found, element()));
   ASSERT_EQ(t.ax().readLog.size(), 2u);
-  EXPECT_EQ(t.ax().readLog[0], std::make_pair(appNode, std::string("AXRole")));
-  EXPECT_EQ(t.ax().readLog[1], std::make_pair(appNode, std::string("AXFocusedUIElement")));
+  EXPECT_EQ(t.ax().readLog[0], std::make_pair(appNode, Attribute::kRole));
+  EXPECT_EQ(t.ax().readLog[1], std::make_pair(appNode, Attribute::kFocusedElement));
   EXPECT_FLOAT_EQ(t.ax().messagingTimeouts[appNode], 0.5f);
   EXPECT_FLOAT_EQ(t.ax().messagingTimeouts[node], 0.3f);
 
   // Any other application: no role read.
   constexpr Pid kOther = 301;
-  t.workspace().addApplication(kOther, "Notes", "com.apple.Notes");
+  t.workspace().addApplication(kOther, "Notes");
   t.workspace().bringToFront(kOther);
   t.ax().focus(kOther, t.ax().addElement(kOther));
   t.ax().readLog.clear();
@@ -237,8 +250,8 @@ TEST_F(Inspect, FocusedSetsTimeoutsAndWakesTheLazyBrowserFirst) {
   EXPECT_EQ(t.ax().readLog.size(), 1u);
 
   // A focused value that is not an element is no focus.
-  t.ax().setAttribute(t.ax().applicationNode(kOther), "AXFocusedUIElement",
-                      AXValue{std::string("button")});
+  t.ax().setAttribute(t.ax().applicationNode(kOther), Attribute::kFocusedElement,
+                      AttributeValue{std::string("button")});
   EXPECT_FALSE(focused(t.context, kOther));
 }
 

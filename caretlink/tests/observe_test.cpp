@@ -26,7 +26,7 @@ struct Scene {
     t.workspace().addApplication(TestWorld::kHost, "Host");
     t.workspace().addApplication(kEditor, "Editor");
     t.workspace().addApplication(kOther, "Other");
-    field = t.ax().addTextElement(kEditor, "AXTextArea", "hello world", {6, 5});
+    field = t.ax().addTextElement(kEditor, Role::kTextArea, "hello world", {6, 5});
     t.ax().focus(kEditor, field);
     t.workspace().bringToFront(kEditor);
     t.loop().drain();
@@ -99,18 +99,19 @@ TEST_F(Observe, CaretInAnEditableFieldReportsTheFocusedInput) {
 
 TEST_F(Observe, CaretInACompatibleWebInputReportsItsId) {
   t.ax().select(field, {3, 0});
-  t.ax().setAttribute(field, "AXEditable", AXValue{false});
-  t.ax().setAttribute(field, "AXSelectedTextMarkerRange", AXValue{AXOpaqueValue{"marker"}});
-  t.ax().setAttribute(field, "AXRole", AXValue{std::string("AXGroup")});
+  t.ax().setAttribute(field, Attribute::kEditable, AttributeValue{false});
+  t.ax().setAttribute(field, Attribute::kSelectedTextMarkerRange,
+                      AttributeValue{OpaqueValue{"marker"}});
+  t.ax().setAttribute(field, Attribute::kRole, AttributeValue{Role::kGroup});
   t.loop().drain();
-  // "AXEditable" false decides both questions: neither editable nor compatible.
+  // Attribute::kEditable false decides both questions: neither editable nor compatible.
   Json reply = observe();
   EXPECT_FALSE(reply.contains("focusedInput"));
   EXPECT_FALSE(reply.contains("compatibleInputId"));
-  t.ax().removeAttribute(field, "AXEditable");
-  t.ax().setSettable(field, "AXValue", false);
-  t.ax().setAttribute(field, "AXDOMClassList",
-                      AXValue{AXArray{AXValue{std::string("cursor-text")}}});
+  t.ax().removeAttribute(field, Attribute::kEditable);
+  t.ax().setSettable(field, Attribute::kValue, false);
+  t.ax().setAttribute(field, Attribute::kDomClassList,
+                      AttributeValue{AttributeArray{AttributeValue{std::string("cursor-text")}}});
   reply = observe();
   EXPECT_FALSE(reply.contains("focusedInput"));
   EXPECT_TRUE(isUuid(reply["compatibleInputId"]));
@@ -136,19 +137,22 @@ TEST_F(Observe, Refusals) {
        std::nullopt, false},
       {"password field",
        [](Scene& o) {
-         o.t.ax().setAttribute(o.field, "AXSubrole", AXValue{std::string("AXSecureTextField")});
+         o.t.ax().setAttribute(o.field, Attribute::kSubrole,
+                               AttributeValue{Subrole::kSecureTextField});
        },
        "UNSUPPORTED_TARGET", false},
       {"no focused element", [](Scene& o) { o.t.ax().focus(kEditor, std::nullopt); },
        "UNSUPPORTED_TARGET", true},
       {"selection over the limit",
        [](Scene& o) {
-         o.t.ax().setAttribute(o.field, "AXSelectedTextRange", AXValue{AXRangeValue{{0, 6001}}});
+         o.t.ax().setAttribute(o.field, Attribute::kSelectedTextRange,
+                               AttributeValue{TextRange{0, 6001}});
        },
        "UNSUPPORTED_TARGET", true},
       {"selected text shorter than its range",
        [](Scene& o) {
-         o.t.ax().setAttribute(o.field, "AXSelectedText", AXValue{std::string("wor")});
+         o.t.ax().setAttribute(o.field, Attribute::kSelectedText,
+                               AttributeValue{std::string("wor")});
        },
        "UNSUPPORTED_TARGET", true},
       {"element vanished", [](Scene& o) { o.t.ax().kill(o.field); }, "UNSUPPORTED_TARGET", true},
@@ -220,7 +224,7 @@ TEST_F(Observe, FocusAndActivationMakeTheTargetStale) {
 TEST_F(Observe, FocusingAnotherFieldForgetsTheInput) {
   t.ax().select(field, {0, 0});
   const std::string id = observe()["focusedInput"]["id"];
-  const auto other = t.ax().addTextElement(kEditor, "AXTextField", "", {0, 0});
+  const auto other = t.ax().addTextElement(kEditor, Role::kTextField, "", {0, 0});
   t.ax().focus(kEditor, other);
   t.loop().drain();
   EXPECT_FALSE(t.context.state.target);
@@ -242,7 +246,7 @@ TEST_F(Observe, AThirdApplicationClearsTargetAndObserver) {
 
 TEST_F(Observe, TwoCapturesLeaveOneObserver) {
   observe();
-  const auto otherField = t.ax().addTextElement(kOther, "AXTextArea", "abc", {0, 3});
+  const auto otherField = t.ax().addTextElement(kOther, Role::kTextArea, "abc", {0, 3});
   t.ax().focus(kOther, otherField);
   t.workspace().bringToFront(kOther);
   t.loop().drain();

@@ -48,8 +48,8 @@ constexpr double kSlowWaitFactor = 40.0;
 void setUpEditor(sim::SimPlatform& desktop) {
   constexpr Pid kEditor = 4242;
   desktop.workspace.addApplication(kEditor, "Editor");
-  const auto field =
-      desktop.accessibility.addTextElement(kEditor, "AXTextArea", "hello world", TextRange{6, 5});
+  const auto field = desktop.accessibility.addTextElement(kEditor, Role::kTextArea, "hello world",
+                                                          TextRange{6, 5});
   desktop.accessibility.focus(kEditor, field);
   desktop.workspace.bringToFront(kEditor);
   desktop.pasteResponses[kEditor] = sim::PasteResponse::kIgnore;

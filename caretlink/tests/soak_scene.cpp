@@ -68,10 +68,10 @@ SoakScene::SoakScene(sim::SimPlatform& desktop, std::uint64_t seed)
   desktop_.workspace.addApplication(kEditor, "Editor");
   desktop_.workspace.addApplication(kNotes, "Notes");
   field_ =
-      desktop_.accessibility.addTextElement(kEditor, "AXTextArea", kFieldText, TextRange{6, 5});
+      desktop_.accessibility.addTextElement(kEditor, Role::kTextArea, kFieldText, TextRange{6, 5});
   desktop_.accessibility.focus(kEditor, field_);
   const auto notesField =
-      desktop_.accessibility.addTextElement(kNotes, "AXTextField", "", TextRange{0, 0});
+      desktop_.accessibility.addTextElement(kNotes, Role::kTextField, "", TextRange{0, 0});
   desktop_.accessibility.focus(kNotes, notesField);
   desktop_.workspace.bringToFront(kEditor);
   desktop_.pasteResponses[kEditor] = sim::PasteResponse::kInsertText;

@@ -28,12 +28,11 @@ TEST(X11Keyboard, SecureInputWhileAnotherClientGrabsTheKeyboard) {
   EXPECT_TRUE(d.pumpUntil([&] { return !d.keyboard->isSecureEventInputEnabled(); }));
 }
 
-TEST(X11Keyboard, PasteKeyEventsExistOnlyForThePasteKey) {
+TEST(X11Keyboard, ThePasteKeystrokeCanBeSynthesised) {
   CARETLINK_SKIP_WITHOUT_DISPLAY();
   X11Desktop d;
-  EXPECT_TRUE(d.keyboard->createKeyboardEvent(kVirtualKeyV, true));
-  EXPECT_TRUE(d.keyboard->createKeyboardEvent(kVirtualKeyV, false));
-  EXPECT_FALSE(d.keyboard->createKeyboardEvent(0, true));
+  // A process without the active window: the keystroke is made and dropped.
+  EXPECT_TRUE(d.keyboard->postPaste(0x7FFFFFF0));
 }
 
 TEST(X11Keyboard, ProbePrintsActivityAfterAKey) {

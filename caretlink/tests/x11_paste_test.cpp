@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "caretlink/bridge/reply_json.h"
 #include "caretlink/core/context.h"
 #include "caretlink/delivery/system_paste.h"
 #include "caretlink/platform/linux/leptonica_image_decoder.h"
@@ -51,8 +52,8 @@ struct PasteScene {
 
   Json paste(const std::string& text, const Check& verify = {}) {
     const NewPasteboardItems items = {item({{"UTF8_STRING", text}})};
-    return systemPaste(
-        context, entry->pid(), "Zenity", items, [] { return true; }, verify);
+    return toJson(systemPaste(
+        context, entry->pid(), "Zenity", items, [] { return true; }, verify));
   }
 };
 
@@ -112,12 +113,7 @@ TEST(X11Paste, KeysGoOnlyToTheProcessOfTheActiveWindow) {
   auto user = s.d.xclipOwns("UTF8_STRING", "not for you");
   ASSERT_TRUE(s.openEntry());
   auto& keyboard = *s.d.keyboard;
-  for (const bool down : {true, false}) {
-    auto event = keyboard.createKeyboardEvent(kVirtualKeyV, down);
-    ASSERT_TRUE(event);
-    event->flags = kCommandModifier;
-    keyboard.postToPid(::getpid(), *event);
-  }
+  ASSERT_TRUE(keyboard.postPaste(::getpid()));
   s.d.pump(0.3);
   EXPECT_EQ(s.acceptEntry(), "\n");
 }

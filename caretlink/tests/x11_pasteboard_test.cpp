@@ -11,7 +11,7 @@
 namespace caretlink::testing {
 namespace {
 
-const std::string kMarker = kX11OperationMarkerType;
+const std::string kMarker(kOperationMarkerType);
 
 std::set<std::string> lines(const std::string& text) {
   std::set<std::string> result;

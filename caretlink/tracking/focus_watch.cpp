@@ -13,24 +13,25 @@ void clearObserver(Context& context) {
 void watch(Context& context, const Target& target) {
   clearObserver(context);
   Accessibility& ax = context.platform.accessibility;
-  auto observer = ax.createObserver(target.pid, [&context](const std::string& notification) {
+  auto observer = ax.createObserver(target.pid, [&context](Notification notification) {
     onAccessibilityNotification(context, notification);
   });
   if (!observer)
     return;
-  observer->addNotification(ax.applicationElement(target.pid), kFocusedElementChanged);
-  observer->addNotification(target.element, kSelectedTextChanged);
+  observer->addNotification(ax.applicationElement(target.pid),
+                            Notification::kFocusedElementChanged);
+  observer->addNotification(target.element, Notification::kSelectedTextChanged);
   observer->addToRunLoop();
   context.state.axObserver = std::move(observer);
 }
 
-void onAccessibilityNotification(Context& context, const std::string& notification) {
+void onAccessibilityNotification(Context& context, Notification notification) {
   State& state = context.state;
   // A delivery in progress causes these changes itself.
   if (state.inOperation)
     return;
   state.target.reset();
-  if (notification == kFocusedElementChanged && state.inputElement) {
+  if (notification == Notification::kFocusedElementChanged && state.inputElement) {
     const auto element = focused(context, state.inputPid);
     if (!element || !context.platform.accessibility.isEqual(*element, state.inputElement)) {
       state.inputElement.reset();

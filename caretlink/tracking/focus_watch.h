@@ -3,21 +3,17 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "caretlink/core/context.h"
 
 namespace caretlink {
-
-inline constexpr const char* kFocusedElementChanged = "AXFocusedUIElementChanged";
-inline constexpr const char* kSelectedTextChanged = "AXSelectedTextChanged";
 
 // Replaces the observer with one for the target's application and element.
 void watch(Context& context, const Target& target);
 // Detaches the current observer, if any, and forgets it.
 void clearObserver(Context& context);
 // The observer's callback.
-void onAccessibilityNotification(Context& context, const std::string& notification);
+void onAccessibilityNotification(Context& context, Notification notification);
 // The activation handler: the activated application's process id, when the notification
 // named one.
 void onAppActivated(Context& context, std::optional<Pid> activated);

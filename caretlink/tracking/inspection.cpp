@@ -9,10 +9,6 @@
 namespace caretlink {
 namespace {
 
-// The one browser whose accessibility tree is built lazily: reading its application role
-// first makes it build the tree, so the focused element becomes readable.
-constexpr std::string_view kLazyTreeBrowser = "com.google.Chrome";
-
 std::int64_t utf16Size(const std::string& text) {
   return static_cast<std::int64_t>(common::utf16Length(text));
 }
@@ -26,11 +22,13 @@ std::optional<Element> focused(Context& context, Pid pid) {
   const auto frontmost = context.platform.workspace.frontmostApplication();
   if (frontmost && frontmost->pid == pid) {
     const auto running = context.platform.workspace.runningApplication(pid);
-    if (running && running->bundleIdentifier == kLazyTreeBrowser) {
-      (void)ax.copyAttributeValue(application, "AXRole");
+    // Chromium builds its accessibility tree lazily: reading its application role first
+    // makes it build the tree, so the focused element becomes readable.
+    if (running && running->toolkit == Toolkit::kChromium) {
+      (void)ax.readAttribute(application, Attribute::kRole);
     }
   }
-  const auto value = ax.copyAttributeValue(application, "AXFocusedUIElement");
+  const auto value = ax.readAttribute(application, Attribute::kFocusedElement);
   const Element* element = value ? value->as<Element>() : nullptr;
   if (element == nullptr || !*element)
     return std::nullopt;
@@ -38,12 +36,11 @@ std::optional<Element> focused(Context& context, Pid pid) {
   return *element;
 }
 
-std::optional<AXValue> attr(Context& context, const Element& element, std::string_view name) {
-  return context.platform.accessibility.copyAttributeValue(element, name);
+std::optional<AttributeValue> attr(Context& context, const Element& element, Attribute name) {
+  return context.platform.accessibility.readAttribute(element, name);
 }
 
-std::optional<std::string> stringAttr(Context& context, const Element& element,
-                                      std::string_view name) {
+std::optional<std::string> stringAttr(Context& context, const Element& element, Attribute name) {
   const auto value = attr(context, element, name);
   const auto* text = value ? value->as<std::string>() : nullptr;
   if (text == nullptr)
@@ -51,7 +48,7 @@ std::optional<std::string> stringAttr(Context& context, const Element& element,
   return *text;
 }
 
-std::optional<bool> boolAttr(Context& context, const Element& element, std::string_view name) {
+std::optional<bool> boolAttr(Context& context, const Element& element, Attribute name) {
   const auto value = attr(context, element, name);
   const auto* flag = value ? value->as<bool>() : nullptr;
   if (flag == nullptr)
@@ -59,16 +56,24 @@ std::optional<bool> boolAttr(Context& context, const Element& element, std::stri
   return *flag;
 }
 
-bool isSettable(Context& context, const Element& element, std::string_view name) {
+std::optional<Role> roleOf(Context& context, const Element& element) {
+  const auto value = attr(context, element, Attribute::kRole);
+  const auto* role = value ? value->as<Role>() : nullptr;
+  if (role == nullptr)
+    return std::nullopt;
+  return *role;
+}
+
+bool isSettable(Context& context, const Element& element, Attribute name) {
   return context.platform.accessibility.isAttributeSettable(element, name) == true;
 }
 
 std::optional<TextRange> range(Context& context, const Element& element) {
-  const auto value = attr(context, element, "AXSelectedTextRange");
-  const auto* rangeValue = value ? value->as<AXRangeValue>() : nullptr;
+  const auto value = attr(context, element, Attribute::kSelectedTextRange);
+  const auto* rangeValue = value ? value->as<TextRange>() : nullptr;
   if (rangeValue == nullptr)
     return std::nullopt;
-  const TextRange selection = rangeValue->range;
+  const TextRange selection = *rangeValue;
   if (selection.location < 0 || selection.length < 0)
     return std::nullopt;
   if (selection.length > context.state.maxText)
@@ -79,7 +84,7 @@ std::optional<TextRange> range(Context& context, const Element& element) {
 std::optional<std::string> selected(Context& context, const Element& element, TextRange selection) {
   if (selection.length == 0)
     return std::string();
-  auto text = stringAttr(context, element, "AXSelectedText");
+  auto text = stringAttr(context, element, Attribute::kSelectedText);
   if (!text)
     return std::nullopt;
   const std::int64_t units = utf16Size(*text);
@@ -89,11 +94,12 @@ std::optional<std::string> selected(Context& context, const Element& element, Te
 }
 
 bool isSafe(Context& context, const Element& element) {
-  if (stringAttr(context, element, "AXSubrole") == "AXSecureTextField")
+  const auto subrole = attr(context, element, Attribute::kSubrole);
+  if (subrole && subrole->as<Subrole>() && *subrole->as<Subrole>() == Subrole::kSecureTextField)
     return false;
-  if (boolAttr(context, element, "AXProtectedContent") == true)
+  if (boolAttr(context, element, Attribute::kProtectedContent) == true)
     return false;
-  if (const auto enabled = boolAttr(context, element, "AXEnabled"))
+  if (const auto enabled = boolAttr(context, element, Attribute::kEnabled))
     return *enabled;
   return true;
 }
@@ -103,7 +109,7 @@ bool allowsManualPaste(Context& context, const std::optional<Element>& element) 
     return true;
   if (!isSafe(context, *element))
     return false;
-  if (const auto readOnly = boolAttr(context, *element, "AXReadOnly"))
+  if (const auto readOnly = boolAttr(context, *element, Attribute::kReadOnly))
     return !*readOnly;
   return true;
 }
@@ -111,27 +117,26 @@ bool allowsManualPaste(Context& context, const std::optional<Element>& element) 
 bool isCompatibleTextInput(Context& context, const Element& element) {
   if (!isSafe(context, element))
     return false;
-  if (boolAttr(context, element, "AXReadOnly") == true)
+  if (boolAttr(context, element, Attribute::kReadOnly) == true)
     return false;
-  if (!attr(context, element, "AXSelectedTextMarkerRange"))
+  if (!attr(context, element, Attribute::kSelectedTextMarkerRange))
     return false;
-  if (const auto editable = boolAttr(context, element, "AXEditable"))
+  if (const auto editable = boolAttr(context, element, Attribute::kEditable))
     return *editable;
-  const auto role = stringAttr(context, element, "AXRole");
+  const auto role = roleOf(context, element);
   if (!role)
     return false;
-  if (*role == "AXTextField" || *role == "AXTextArea") {
-    return isSettable(context, element, "AXValue");
-  }
-  if (*role == "AXButton" || *role == "AXGroup") {
-    const auto classes = attr(context, element, "AXDOMClassList");
-    const auto* list = classes ? classes->as<AXArray>() : nullptr;
+  if (isTextInput(*role))
+    return isSettable(context, element, Attribute::kValue);
+  if (mayHostWebTextInput(*role)) {
+    const auto classes = attr(context, element, Attribute::kDomClassList);
+    const auto* list = classes ? classes->as<AttributeArray>() : nullptr;
     if (list == nullptr)
       return false;
-    const bool allStrings = std::all_of(list->begin(), list->end(), [](const AXValue& v) {
+    const bool allStrings = std::all_of(list->begin(), list->end(), [](const AttributeValue& v) {
       return v.as<std::string>() != nullptr;
     });
-    return allStrings && std::any_of(list->begin(), list->end(), [](const AXValue& v) {
+    return allStrings && std::any_of(list->begin(), list->end(), [](const AttributeValue& v) {
              return *v.as<std::string>() == "cursor-text";
            });
   }
@@ -152,17 +157,17 @@ std::string identifyInput(Context& context, const Element& element, Pid pid) {
 
 std::optional<std::string> stringInRange(Context& context, const Element& element,
                                          TextRange wanted) {
-  const auto text = context.platform.accessibility.copyParameterizedAttributeValue(
-      element, "AXStringForRange", AXValue{AXRangeValue{wanted}});
+  const auto text = context.platform.accessibility.readParameterized(
+      element, ParameterizedAttribute::kStringForRange, AttributeValue{wanted});
   if (const auto* string = text ? text->as<std::string>() : nullptr)
     return *string;
 
-  const auto role = stringAttr(context, element, "AXRole");
+  const auto role = roleOf(context, element);
   if (!isSafe(context, element))
     return std::nullopt;
-  if (!role || (*role != "AXTextArea" && *role != "AXTextField"))
+  if (!role || !isTextInput(*role))
     return std::nullopt;
-  const auto value = stringAttr(context, element, "AXValue");
+  const auto value = stringAttr(context, element, Attribute::kValue);
   if (!value)
     return std::nullopt;
   if (wanted.location < 0 || wanted.length < 0)
@@ -176,7 +181,7 @@ std::optional<std::string> stringInRange(Context& context, const Element& elemen
 }
 
 std::optional<std::int64_t> characterCount(Context& context, const Element& element) {
-  const auto value = attr(context, element, "AXNumberOfCharacters");
+  const auto value = attr(context, element, Attribute::kNumberOfCharacters);
   if (!value)
     return std::nullopt;
   if (const auto* integer = value->as<std::int64_t>())

@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "caretlink/core/context.h"
 
@@ -17,13 +16,13 @@ constexpr float kElementMessagingTimeout = 0.3f;
 // The focused element of the process, with the element timeout set on it.
 std::optional<Element> focused(Context& context, Pid pid);
 
-std::optional<AXValue> attr(Context& context, const Element& element, std::string_view name);
+std::optional<AttributeValue> attr(Context& context, const Element& element, Attribute name);
 // Typed reads: absent when unreadable or of another type.
-std::optional<std::string> stringAttr(Context& context, const Element& element,
-                                      std::string_view name);
-std::optional<bool> boolAttr(Context& context, const Element& element, std::string_view name);
+std::optional<std::string> stringAttr(Context& context, const Element& element, Attribute name);
+std::optional<bool> boolAttr(Context& context, const Element& element, Attribute name);
+std::optional<Role> roleOf(Context& context, const Element& element);
 // True only when the question succeeded and the answer is yes.
-bool isSettable(Context& context, const Element& element, std::string_view name);
+bool isSettable(Context& context, const Element& element, Attribute name);
 
 // The selected range, when valid and not longer than the text limit.
 std::optional<TextRange> range(Context& context, const Element& element);

@@ -10,19 +10,25 @@ namespace {
 
 constexpr const char* kUnnamedApplication = "应用";
 
+Observation statusOnly(StatusReport status) {
+  Observation observation;
+  observation.status = std::move(status);
+  return observation;
+}
+
 bool allowed(const State& state, Pid pid) {
   return !state.allowedPids || state.allowedPids->count(pid) > 0;
 }
 
-// Editable for the focused-input report: "AXEditable" decides when readable, else whether
-// "AXValue" can be set.
+// Editable for the focused-input report: the editable state decides when readable, else
+// whether the value can be set.
 bool editableForReport(Context& context, const Element& element) {
-  if (const auto editable = boolAttr(context, element, "AXEditable"))
+  if (const auto editable = boolAttr(context, element, Attribute::kEditable))
     return *editable;
-  return isSettable(context, element, "AXValue");
+  return isSettable(context, element, Attribute::kValue);
 }
 
-void addReports(Context& context, Json& reply, Pid pid) {
+void addReports(Context& context, Observation& reply, Pid pid) {
   const auto& target = context.state.target;
   if (!target)
     return;
@@ -30,54 +36,50 @@ void addReports(Context& context, Json& reply, Pid pid) {
   if (target->pid == pid && target->range.length == 0 && fresh &&
       isSafe(context, target->element)) {
     if (editableForReport(context, target->element)) {
-      reply["focusedInput"] = Json{{"id", identifyInput(context, target->element, pid)},
-                                   {"pid", pid},
-                                   {"appName", target->appName}};
+      reply.focusedInput =
+          FocusedInputReport{identifyInput(context, target->element, pid), pid, target->appName};
     } else if (isCompatibleTextInput(context, target->element)) {
-      reply["compatibleInputId"] = identifyInput(context, target->element, pid);
+      reply.compatibleInputId = identifyInput(context, target->element, pid);
     }
   }
   // The report may have identified inputs but never changes the target itself.
   const auto& current = context.state.target;
   if (current && !current->text.empty() && isFresh(*current, context.now(), context.state.ttl)) {
-    reply["selection"] = Json{{"token", current->token},
-                              {"text", current->text},
-                              {"pid", current->pid},
-                              {"appName", current->appName},
-                              {"observedAt", current->created * 1000.0}};
+    reply.selection = SelectionReport{current->token, current->text, current->pid, current->appName,
+                                      current->created * 1000.0};
   }
 }
 
 }  // namespace
 
-Json observe(Context& context) {
+Observation observe(Context& context) {
   State& state = context.state;
   Platform& platform = context.platform;
 
   if (!state.configured || !platform.accessibility.isProcessTrusted()) {
     state.target.reset();
-    return status(context, code::kPermissionDenied);
+    return statusOnly(status(context, ErrorCode::kPermissionDenied));
   }
   if (platform.keyboard.isSecureEventInputEnabled()) {
     state.target.reset();
-    return status(context, code::kSecureInput);
+    return statusOnly(status(context, ErrorCode::kSecureInput));
   }
   const auto frontmost = platform.workspace.frontmostApplication();
   if (!frontmost) {
     state.target.reset();
-    return status(context);
+    return statusOnly(status(context));
   }
   const Pid pid = frontmost->pid;
 
-  Json reply;
+  Observation reply;
   if (pid == state.hostPid) {
     if (state.target && !valid(context, *state.target))
       state.target.reset();
-    reply = status(context);
+    reply.status = status(context);
   } else {
     if (!allowed(state, pid)) {
       state.target.reset();
-      return status(context);
+      return statusOnly(status(context));
     }
     const auto element = focused(context, pid);
     const bool manualPaste = allowsManualPaste(context, element);
@@ -91,12 +93,11 @@ Json observe(Context& context) {
     }
     if (!text) {
       state.target.reset();
-      reply = status(context, code::kUnsupportedTarget);
+      reply.status = status(context, ErrorCode::kUnsupportedTarget);
       if (manualPaste)
-        reply["manualPastePid"] = pid;
-      if (element && isCompatibleTextInput(context, *element)) {
-        reply["compatibleInputId"] = identifyInput(context, *element, pid);
-      }
+        reply.manualPastePid = pid;
+      if (element && isCompatibleTextInput(context, *element))
+        reply.compatibleInputId = identifyInput(context, *element, pid);
       return reply;
     }
 
@@ -106,9 +107,9 @@ Json observe(Context& context) {
                       sameRange(target->range, *selection) && target->text == *text;
     if (same && !isFresh(*target, context.now(), state.ttl)) {
       // The stored target stays as it is, so the same unchanged selection keeps expiring.
-      reply = status(context, code::kTargetExpired);
+      reply.status = status(context, ErrorCode::kTargetExpired);
       if (manualPaste)
-        reply["manualPastePid"] = pid;
+        reply.manualPastePid = pid;
       return reply;
     }
     if (!same) {
@@ -118,9 +119,9 @@ Json observe(Context& context) {
                  context.now()};
       watch(context, *state.target);
     }
-    reply = status(context);
+    reply.status = status(context);
     if (manualPaste)
-      reply["manualPastePid"] = pid;
+      reply.manualPastePid = pid;
   }
   addReports(context, reply, pid);
   return reply;

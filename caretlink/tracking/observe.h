@@ -3,13 +3,12 @@
 #pragma once
 
 #include "caretlink/core/context.h"
-#include "common/json.h"
+#include "caretlink/core/replies.h"
 
 namespace caretlink {
 
-// The status reply with the observation keys ("manualPastePid", "compatibleInputId",
-// "focusedInput", "selection").
-common::Json observe(Context& context);
+// Captures (or keeps, or forgets) the target and reports what the focused input allows.
+Observation observe(Context& context);
 
 // Whether the target is still the current one and its element still holds exactly the
 // captured selection. Changes nothing.

@@ -19,20 +19,20 @@ const AtspiElement* elementOf(const Element& element) {
   return dynamic_cast<const AtspiElement*>(element.get());
 }
 
-class AtspiObserver final : public AXObserver {
+class AtspiObserver final : public AccessibilityObserver {
  public:
   explicit AtspiObserver(std::shared_ptr<AtspiObserverState> state) : state_(std::move(state)) {}
   ~AtspiObserver() override { state_->alive = false; }
   AtspiObserver(const AtspiObserver&) = delete;
   AtspiObserver& operator=(const AtspiObserver&) = delete;
 
-  void addNotification(const Element& element, const std::string& name) override {
+  void addNotification(const Element& element, Notification notification) override {
     const AtspiElement* handle = elementOf(element);
     if (handle == nullptr || handle->pid() != state_->pid)
       return;
     const AtspiIdentity identity = identityOf(handle->accessible());
     if (!identity.empty())
-      state_->registrations.emplace(identity.busName, identity.path, name);
+      state_->registrations.emplace(identity.busName, identity.path, notification);
   }
   void addToRunLoop() override { state_->inRunLoop = true; }
   void removeFromRunLoop() override { state_->inRunLoop = false; }
@@ -60,15 +60,13 @@ class AtspiAccessibility final : public Accessibility {
     }
   }
 
-  std::optional<AXValue> copyAttributeValue(const Element& element,
-                                            std::string_view attribute) override;
-  std::optional<AXValue> copyParameterizedAttributeValue(const Element& element,
-                                                         std::string_view attribute,
-                                                         const AXValue& parameter) override;
-  std::optional<bool> isAttributeSettable(const Element& element,
-                                          std::string_view attribute) override;
-  bool setAttributeValue(const Element& element, std::string_view attribute,
-                         const AXValue& value) override;
+  std::optional<AttributeValue> readAttribute(const Element& element, Attribute attribute) override;
+  std::optional<AttributeValue> readParameterized(const Element& element,
+                                                  ParameterizedAttribute attribute,
+                                                  const AttributeValue& parameter) override;
+  std::optional<bool> isAttributeSettable(const Element& element, Attribute attribute) override;
+  bool writeAttribute(const Element& element, Attribute attribute,
+                      const AttributeValue& value) override;
 
   bool isEqual(const Element& a, const Element& b) override {
     const AtspiElement* left = elementOf(a);
@@ -79,7 +77,8 @@ class AtspiAccessibility final : public Accessibility {
     return !leftIdentity.empty() && leftIdentity == identityOf(right->accessible());
   }
 
-  std::unique_ptr<AXObserver> createObserver(Pid pid, AXObserverCallback callback) override {
+  std::unique_ptr<AccessibilityObserver> createObserver(Pid pid,
+                                                        NotificationCallback callback) override {
     auto state = std::make_shared<AtspiObserverState>();
     state->pid = pid;
     state->callback = std::move(callback);
@@ -91,10 +90,10 @@ class AtspiAccessibility final : public Accessibility {
   GObjectPtr<AtspiAccessible> findApplication(Pid pid, int budgetMs);
   // The accessible behind a handle, finding an application that was not on the bus before.
   AtspiAccessible* accessibleOf(const AtspiElement& handle);
-  std::optional<AXValue> applicationAttribute(const AtspiElement& handle,
-                                              std::string_view attribute);
-  std::optional<AXValue> elementAttribute(AtspiAccessible* accessible, std::string_view attribute,
-                                          const CallDeadline& deadline);
+  std::optional<AttributeValue> applicationAttribute(const AtspiElement& handle,
+                                                     Attribute attribute);
+  std::optional<AttributeValue> elementAttribute(AtspiAccessible* accessible, Attribute attribute,
+                                                 const CallDeadline& deadline);
   std::optional<bool> textSettable(AtspiAccessible* accessible, const CallDeadline& deadline);
 
   std::unique_ptr<AtspiSession> session_;
@@ -143,8 +142,8 @@ AtspiAccessible* AtspiAccessibility::accessibleOf(const AtspiElement& handle) {
   return handle.accessible();
 }
 
-std::optional<AXValue> AtspiAccessibility::copyAttributeValue(const Element& element,
-                                                              std::string_view attribute) {
+std::optional<AttributeValue> AtspiAccessibility::readAttribute(const Element& element,
+                                                                Attribute attribute) {
   const AtspiElement* handle = elementOf(element);
   if (handle == nullptr || accessibleOf(*handle) == nullptr)
     return std::nullopt;
@@ -153,11 +152,11 @@ std::optional<AXValue> AtspiAccessibility::copyAttributeValue(const Element& ele
   return elementAttribute(handle->accessible(), attribute, CallDeadline(handle->timeoutMs()));
 }
 
-std::optional<AXValue> AtspiAccessibility::applicationAttribute(const AtspiElement& handle,
-                                                                std::string_view attribute) {
-  if (attribute == "AXRole")
-    return AXValue{std::string("AXApplication")};
-  if (attribute != "AXFocusedUIElement")
+std::optional<AttributeValue> AtspiAccessibility::applicationAttribute(const AtspiElement& handle,
+                                                                       Attribute attribute) {
+  if (attribute == Attribute::kRole)
+    return AttributeValue{Role::kApplication};
+  if (attribute != Attribute::kFocusedElement)
     return std::nullopt;
   const CallDeadline deadline(handle.timeoutMs());
   const AtspiIdentity application = identityOf(handle.accessible());
@@ -168,13 +167,14 @@ std::optional<AXValue> AtspiAccessibility::applicationAttribute(const AtspiEleme
   if (!focused)
     return std::nullopt;
   router_.rememberFocus(focused.get());
-  return AXValue{Element(std::make_shared<AtspiElement>(std::move(focused), handle.pid(), false))};
+  return AttributeValue{
+      Element(std::make_shared<AtspiElement>(std::move(focused), handle.pid(), false))};
 }
 
-std::optional<AXValue> AtspiAccessibility::elementAttribute(AtspiAccessible* accessible,
-                                                            std::string_view attribute,
-                                                            const CallDeadline& deadline) {
-  if (attribute == "AXRole" || attribute == "AXSubrole") {
+std::optional<AttributeValue> AtspiAccessibility::elementAttribute(AtspiAccessible* accessible,
+                                                                   Attribute attribute,
+                                                                   const CallDeadline& deadline) {
+  if (attribute == Attribute::kRole || attribute == Attribute::kSubrole) {
     const auto role = readRole(accessible, deadline);
     if (!role)
       return std::nullopt;
@@ -185,25 +185,28 @@ std::optional<AXValue> AtspiAccessibility::elementAttribute(AtspiAccessible* acc
         return std::nullopt;
       multiLine = states->has(ATSPI_STATE_MULTI_LINE);
     }
-    AXRoleNames names = axRoleNames(*role, multiLine);
-    if (attribute == "AXRole")
-      return AXValue{std::move(names.role)};
-    if (!names.subrole)
+    const RoleAndSubrole mapped = roleOfAtspi(*role, multiLine);
+    if (attribute == Attribute::kRole)
+      return AttributeValue{mapped.role};
+    // Most elements have no subrole: that reads as unreadable, not as a value.
+    if (mapped.subrole == Subrole::kNone)
       return std::nullopt;
-    return AXValue{std::move(*names.subrole)};
+    return AttributeValue{mapped.subrole};
   }
-  if (attribute == "AXEnabled" || attribute == "AXEditable" || attribute == "AXReadOnly") {
+  if (attribute == Attribute::kEnabled || attribute == Attribute::kEditable ||
+      attribute == Attribute::kReadOnly) {
     const auto states = readStates(accessible, deadline);
     if (!states)
       return std::nullopt;
-    if (attribute == "AXEnabled")
-      return AXValue{states->has(ATSPI_STATE_ENABLED) || states->has(ATSPI_STATE_SENSITIVE)};
-    if (attribute == "AXEditable")
-      return AXValue{states->has(ATSPI_STATE_EDITABLE)};
-    return AXValue{states->has(ATSPI_STATE_READ_ONLY)};
+    if (attribute == Attribute::kEnabled)
+      return AttributeValue{states->has(ATSPI_STATE_ENABLED) || states->has(ATSPI_STATE_SENSITIVE)};
+    if (attribute == Attribute::kEditable)
+      return AttributeValue{states->has(ATSPI_STATE_EDITABLE)};
+    return AttributeValue{states->has(ATSPI_STATE_READ_ONLY)};
   }
-  const bool textAttribute = attribute == "AXValue" || attribute == "AXNumberOfCharacters" ||
-                             attribute == "AXSelectedTextRange" || attribute == "AXSelectedText";
+  const bool textAttribute =
+      attribute == Attribute::kValue || attribute == Attribute::kNumberOfCharacters ||
+      attribute == Attribute::kSelectedTextRange || attribute == Attribute::kSelectedText;
   if (!textAttribute || !deadline.arm())
     return std::nullopt;
   const GObjectPtr<AtspiText> text(atspi_accessible_get_text_iface(accessible));
@@ -212,26 +215,25 @@ std::optional<AXValue> AtspiAccessibility::elementAttribute(AtspiAccessible* acc
   const auto contents = readText(text.get(), deadline);
   if (!contents)
     return std::nullopt;
-  if (attribute == "AXValue")
-    return AXValue{*contents};
-  if (attribute == "AXNumberOfCharacters")
-    return AXValue{static_cast<std::int64_t>(common::utf16Length(*contents))};
+  if (attribute == Attribute::kValue)
+    return AttributeValue{*contents};
+  if (attribute == Attribute::kNumberOfCharacters)
+    return AttributeValue{static_cast<std::int64_t>(common::utf16Length(*contents))};
   const auto selection = readSelection(text.get(), deadline);
   if (!selection)
     return std::nullopt;
-  if (attribute == "AXSelectedTextRange") {
-    return AXValue{
-        AXRangeValue{utf16RangeOfCharacters(*contents, selection->start, selection->end)}};
-  }
-  return AXValue{charactersBetween(*contents, selection->start, selection->end)};
+  if (attribute == Attribute::kSelectedTextRange)
+    return AttributeValue{utf16RangeOfCharacters(*contents, selection->start, selection->end)};
+  return AttributeValue{charactersBetween(*contents, selection->start, selection->end)};
 }
 
-std::optional<AXValue> AtspiAccessibility::copyParameterizedAttributeValue(
-    const Element& element, std::string_view attribute, const AXValue& parameter) {
+std::optional<AttributeValue> AtspiAccessibility::readParameterized(
+    const Element& element, ParameterizedAttribute attribute, const AttributeValue& parameter) {
   const AtspiElement* handle = elementOf(element);
-  const auto* range = parameter.as<AXRangeValue>();
-  if (handle == nullptr || handle->isApplication() || attribute != "AXStringForRange" ||
-      range == nullptr || accessibleOf(*handle) == nullptr) {
+  const auto* range = parameter.as<TextRange>();
+  if (handle == nullptr || handle->isApplication() ||
+      attribute != ParameterizedAttribute::kStringForRange || range == nullptr ||
+      accessibleOf(*handle) == nullptr) {
     return std::nullopt;
   }
   const CallDeadline deadline(handle->timeoutMs());
@@ -241,10 +243,10 @@ std::optional<AXValue> AtspiAccessibility::copyParameterizedAttributeValue(
   const auto contents = readText(text.get(), deadline);
   if (!contents)
     return std::nullopt;
-  auto slice = utf16Slice(*contents, range->range);
+  auto slice = utf16Slice(*contents, *range);
   if (!slice)
     return std::nullopt;
-  return AXValue{std::move(*slice)};
+  return AttributeValue{std::move(*slice)};
 }
 
 std::optional<bool> AtspiAccessibility::textSettable(AtspiAccessible* accessible,
@@ -262,28 +264,27 @@ std::optional<bool> AtspiAccessibility::textSettable(AtspiAccessible* accessible
 }
 
 std::optional<bool> AtspiAccessibility::isAttributeSettable(const Element& element,
-                                                            std::string_view attribute) {
+                                                            Attribute attribute) {
   const AtspiElement* handle = elementOf(element);
   if (handle == nullptr || accessibleOf(*handle) == nullptr)
     return std::nullopt;
-  if (handle->isApplication() || (attribute != "AXValue" && attribute != "AXSelectedText"))
+  if (handle->isApplication() ||
+      (attribute != Attribute::kValue && attribute != Attribute::kSelectedText))
     return false;
   return textSettable(handle->accessible(), CallDeadline(handle->timeoutMs()));
 }
 
-bool AtspiAccessibility::setAttributeValue(const Element& element, std::string_view attribute,
-                                           const AXValue& value) {
+bool AtspiAccessibility::writeAttribute(const Element& element, Attribute attribute,
+                                        const AttributeValue& value) {
   const AtspiElement* handle = elementOf(element);
   const auto* text = value.as<std::string>();
-  // Bringing an application to the front is the window manager's business; the workspace
-  // asks it, so the request here changes nothing.
   if (handle == nullptr || handle->isApplication() || text == nullptr ||
       accessibleOf(*handle) == nullptr) {
     return false;
   }
   AtspiAccessible* accessible = handle->accessible();
   const CallDeadline deadline(handle->timeoutMs());
-  if (attribute != "AXValue" && attribute != "AXSelectedText")
+  if (attribute != Attribute::kValue && attribute != Attribute::kSelectedText)
     return false;
   if (textSettable(accessible, deadline) != true || !deadline.arm())
     return false;
@@ -291,7 +292,7 @@ bool AtspiAccessibility::setAttributeValue(const Element& element, std::string_v
       atspi_accessible_get_editable_text_iface(accessible));
   if (!editable || !deadline.arm())
     return false;
-  if (attribute == "AXValue") {
+  if (attribute == Attribute::kValue) {
     ErrorSlot error;
     return atspi_editable_text_set_text_contents(editable.get(), text->c_str(), error.out()) &&
            !error.failed();

@@ -86,14 +86,14 @@ void AtspiEventRouter::handle(const AtspiEvent& event) {
     const bool changed = identityOf(lastFocused(source.busName)) != source;
     rememberFocus(event.source);
     if (changed)
-      deliver({source.busName, kApplicationRootPath}, "AXFocusedUIElementChanged");
+      deliver({source.busName, kApplicationRootPath}, Notification::kFocusedElementChanged);
     return;
   }
   if (hasType(event, kSelectionEvent) || hasType(event, kCaretEvent))
-    deliver(source, "AXSelectedTextChanged");
+    deliver(source, Notification::kSelectedTextChanged);
 }
 
-void AtspiEventRouter::deliver(const AtspiIdentity& source, const std::string& notification) {
+void AtspiEventRouter::deliver(const AtspiIdentity& source, Notification notification) {
   for (const auto& observer : observers_) {
     if (!observer->alive || !observer->inRunLoop)
       continue;

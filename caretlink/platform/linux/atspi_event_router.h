@@ -22,8 +22,8 @@ namespace caretlink {
 // the router so that a notification already queued is dropped once the observer is gone.
 struct AtspiObserverState {
   Pid pid = 0;
-  AXObserverCallback callback;
-  std::set<std::tuple<std::string, std::string, std::string>> registrations;  // bus, path, name
+  NotificationCallback callback;
+  std::set<std::tuple<std::string, std::string, Notification>> registrations;  // bus, path, what
   bool inRunLoop = false;
   bool alive = true;
 };
@@ -45,7 +45,7 @@ class AtspiEventRouter {
  private:
   static void onEvent(AtspiEvent* event, void* self);
   void handle(const AtspiEvent& event);
-  void deliver(const AtspiIdentity& source, const std::string& notification);
+  void deliver(const AtspiIdentity& source, Notification notification);
 
   GlibRunLoop& loop_;
   GObjectPtr<AtspiEventListener> listener_;

@@ -2,38 +2,38 @@
 
 namespace caretlink {
 
-AXRoleNames axRoleNames(AtspiRole role, bool multiLine) {
+RoleAndSubrole roleOfAtspi(AtspiRole role, bool multiLine) {
   switch (role) {
     case ATSPI_ROLE_ENTRY:
-      return {"AXTextField", std::nullopt};
+      return {Role::kTextField};
     case ATSPI_ROLE_TEXT:
-      return {multiLine ? "AXTextArea" : "AXTextField", std::nullopt};
+      return {multiLine ? Role::kTextArea : Role::kTextField};
     case ATSPI_ROLE_PARAGRAPH:
     case ATSPI_ROLE_DOCUMENT_TEXT:
-      return {"AXTextArea", std::nullopt};
+      return {Role::kTextArea};
     case ATSPI_ROLE_PASSWORD_TEXT:
-      return {"AXTextField", "AXSecureTextField"};
+      return {Role::kTextField, Subrole::kSecureTextField};
     case ATSPI_ROLE_PUSH_BUTTON:
-      return {"AXButton", std::nullopt};
+      return {Role::kButton};
     case ATSPI_ROLE_PANEL:
     case ATSPI_ROLE_SECTION:
-      return {"AXGroup", std::nullopt};
+      return {Role::kGroup};
     case ATSPI_ROLE_APPLICATION:
-      return {"AXApplication", std::nullopt};
+      return {Role::kApplication};
     case ATSPI_ROLE_FRAME:
     case ATSPI_ROLE_WINDOW:
     case ATSPI_ROLE_DIALOG:
-      return {"AXWindow", std::nullopt};
+      return {Role::kWindow};
     case ATSPI_ROLE_LABEL:
-      return {"AXStaticText", std::nullopt};
+      return {Role::kStaticText};
     case ATSPI_ROLE_CHECK_BOX:
-      return {"AXCheckBox", std::nullopt};
+      return {Role::kCheckBox};
     case ATSPI_ROLE_COMBO_BOX:
-      return {"AXComboBox", std::nullopt};
+      return {Role::kComboBox};
     case ATSPI_ROLE_DOCUMENT_WEB:
-      return {"AXWebArea", std::nullopt};
+      return {Role::kWebArea};
     default:
-      return {"AXUnknown", std::nullopt};
+      return {Role::kUnknown};
   }
 }
 

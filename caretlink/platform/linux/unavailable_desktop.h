@@ -16,21 +16,21 @@ class UnavailableAccessibility final : public Accessibility {
   void promptForTrust() override {}
   Element applicationElement(Pid pid) override;
   void setMessagingTimeout(const Element&, float) override {}
-  std::optional<AXValue> copyAttributeValue(const Element&, std::string_view) override {
+  std::optional<AttributeValue> readAttribute(const Element&, Attribute) override {
     return std::nullopt;
   }
-  std::optional<AXValue> copyParameterizedAttributeValue(const Element&, std::string_view,
-                                                         const AXValue&) override {
+  std::optional<AttributeValue> readParameterized(const Element&, ParameterizedAttribute,
+                                                  const AttributeValue&) override {
     return std::nullopt;
   }
-  std::optional<bool> isAttributeSettable(const Element&, std::string_view) override {
+  std::optional<bool> isAttributeSettable(const Element&, Attribute) override {
     return std::nullopt;
   }
-  bool setAttributeValue(const Element&, std::string_view, const AXValue&) override {
-    return false;
-  }
+  bool writeAttribute(const Element&, Attribute, const AttributeValue&) override { return false; }
   bool isEqual(const Element& a, const Element& b) override { return a && a == b; }
-  std::unique_ptr<AXObserver> createObserver(Pid, AXObserverCallback) override { return {}; }
+  std::unique_ptr<AccessibilityObserver> createObserver(Pid, NotificationCallback) override {
+    return {};
+  }
 };
 
 // No clipboard: the revision never moves, there is nothing to read, and writes fail.
@@ -54,8 +54,7 @@ class UnavailableWorkspace final : public Workspace {
 class UnavailableKeyboard final : public Keyboard {
  public:
   bool isSecureEventInputEnabled() override { return false; }
-  std::optional<KeyEvent> createKeyboardEvent(std::uint16_t, bool) override { return std::nullopt; }
-  void postToPid(Pid, const KeyEvent&) override {}
+  bool postPaste(Pid) override { return false; }
   std::uint32_t keyDownCounter() override { return 0; }
 };
 

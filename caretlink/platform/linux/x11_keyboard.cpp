@@ -46,12 +46,6 @@ bool X11Keyboard::isSecureEventInputEnabled() {
   return result == AlreadyGrabbed || result == GrabFrozen;
 }
 
-std::optional<KeyEvent> X11Keyboard::createKeyboardEvent(std::uint16_t virtualKey, bool keyDown) {
-  if (!xtest_ || virtualKey != kVirtualKeyV || v_ == 0 || control_ == 0)
-    return std::nullopt;
-  return KeyEvent{virtualKey, keyDown, 0};
-}
-
 std::vector<KeyCode> X11Keyboard::heldModifiers() {
   Display* display = connection_.display();
   char keys[32] = {};
@@ -70,34 +64,25 @@ std::vector<KeyCode> X11Keyboard::heldModifiers() {
   return held;
 }
 
-void X11Keyboard::postToPid(Pid pid, const KeyEvent& event) {
+bool X11Keyboard::postPaste(Pid pid) {
+  if (!xtest_ || v_ == 0 || control_ == 0)
+    return false;
+  // X11 delivers keys to the focused window: type only into the process that has it.
+  if (workspace_.activePid() != pid)
+    return true;
   Display* display = connection_.display();
-  const bool command = (event.flags & kCommandModifier) != 0;
-  if (event.keyDown) {
-    // X11 delivers keys to the focused window: type only into the process that has it.
-    if (pressed_ || workspace_.activePid() != pid)
-      return;
-    released_ = heldModifiers();
-    for (KeyCode code : released_)
-      XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (command)
-      XTestFakeKeyEvent(display, control_, True, CurrentTime);
-    XTestFakeKeyEvent(display, v_, True, CurrentTime);
-    pressed_ = true;
-    usedControl_ = command;
-  } else {
-    // The release always follows a press we made, wherever focus went meanwhile.
-    if (!pressed_)
-      return;
-    XTestFakeKeyEvent(display, v_, False, CurrentTime);
-    if (usedControl_)
-      XTestFakeKeyEvent(display, control_, False, CurrentTime);
-    for (KeyCode code : released_)
-      XTestFakeKeyEvent(display, code, True, CurrentTime);
-    released_.clear();
-    pressed_ = false;
-  }
+  const std::vector<KeyCode> released = heldModifiers();
+  for (KeyCode code : released)
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+  XTestFakeKeyEvent(display, control_, True, CurrentTime);
+  XTestFakeKeyEvent(display, v_, True, CurrentTime);
   XSync(display, False);
+  XTestFakeKeyEvent(display, v_, False, CurrentTime);
+  XTestFakeKeyEvent(display, control_, False, CurrentTime);
+  for (KeyCode code : released)
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XSync(display, False);
+  return true;
 }
 
 std::uint32_t X11Keyboard::keyDownCounter() {

@@ -1,10 +1,10 @@
 // The keyboard port on X11.
 //
-// - Keystroke: the paste key (virtual key 9, V on the ANSI layout) is Ctrl+V typed through
-//   XTest. X11 cannot send a key to one process, so the keys are typed only while the process
-//   owns the active window; other events are dropped. On key-down the modifiers the user holds
-//   are released, then Control_L and the key of "v" are pressed; on key-up they are released
-//   and the user's modifiers pressed again, so the user's keyboard state is what it was.
+// - Paste keystroke: Ctrl+V typed through XTest. X11 cannot send a key to one process, so the
+//   keys are typed only while the process owns the active window; otherwise the keystroke is
+//   dropped. The modifiers the user holds are released, Control_L and the key of "v" pressed
+//   and released, and the user's modifiers pressed again, so the user's keyboard state is
+//   what it was.
 // - Secure input: another client holds an active keyboard grab (a password prompt, a screen
 //   locker, a menu). Tested by grabbing the keyboard on the root window: AlreadyGrabbed or
 //   GrabFrozen means another client holds it; a successful grab is released at once.
@@ -17,7 +17,6 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "caretlink/platform/keyboard.h"
@@ -31,8 +30,7 @@ class X11Keyboard final : public Keyboard {
   X11Keyboard(X11Connection& connection, X11Workspace& workspace);
 
   bool isSecureEventInputEnabled() override;
-  std::optional<KeyEvent> createKeyboardEvent(std::uint16_t virtualKey, bool keyDown) override;
-  void postToPid(Pid pid, const KeyEvent& event) override;
+  bool postPaste(Pid pid) override;
   std::uint32_t keyDownCounter() override;
 
  private:
@@ -47,10 +45,6 @@ class X11Keyboard final : public Keyboard {
   std::uint32_t keyDowns_ = 0;
   KeyCode control_ = 0;
   KeyCode v_ = 0;
-  // Between key-down and key-up: what we pressed, and the user's modifiers we released.
-  bool pressed_ = false;
-  bool usedControl_ = false;
-  std::vector<KeyCode> released_;
 };
 
 }  // namespace caretlink

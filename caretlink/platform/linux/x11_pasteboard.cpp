@@ -283,7 +283,7 @@ void X11Pasteboard::serveItems() {
   for (const auto& item : items_) {
     const auto& stored = static_cast<const StoredItem&>(*item);
     for (const auto& type : stored.types()) {
-      if (type == kX11OperationMarkerType)
+      if (type == kOperationMarkerType)
         marked = true;
       if (type == x11PasteboardTypes().fileURL)
         uris.push_back(*stored.shared(type));

@@ -36,10 +36,6 @@
 
 namespace caretlink {
 
-// The operation marker type of a paste; items that carry it are this program's own
-// deliveries and are offered under the text aliases receiving toolkits ask for.
-inline constexpr const char* kX11OperationMarkerType = "com.tavlo.caretlink.operation";
-
 class X11Pasteboard final : public Pasteboard {
  public:
   // Conversions stop once one item holds more than this (the clipboard snapshot limit).

@@ -4,7 +4,7 @@
 //   without one, of the top-level window that holds the input focus.
 // - Names: the optional name source first (the accessibility engineer's application name),
 //   else the class of the application's window (WM_CLASS), else its title (_NET_WM_NAME),
-//   else the process's command name. No bundle identifier on this desktop.
+//   else the process's command name. The toolkit is not known on this desktop.
 // - Running application: any live process; a zombie counts as terminated; a process that is
 //   gone has no running application.
 // - Activation: a _NET_ACTIVE_WINDOW client message (source indication 2, a real timestamp)

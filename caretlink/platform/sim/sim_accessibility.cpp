@@ -20,14 +20,14 @@ std::optional<NodeId> idOf(const Element& element) {
   return handle->id;
 }
 
-class SimObserver final : public AXObserver {
+class SimObserver final : public AccessibilityObserver {
  public:
   explicit SimObserver(std::shared_ptr<SimAccessibility::ObserverState> state)
       : state_(std::move(state)) {}
   ~SimObserver() override { state_->alive = false; }
-  void addNotification(const Element& element, const std::string& name) override {
+  void addNotification(const Element& element, Notification notification) override {
     if (const auto id = idOf(element))
-      state_->registrations.emplace(*id, name);
+      state_->registrations.emplace(*id, notification);
   }
   void addToRunLoop() override { state_->inRunLoop = true; }
   void removeFromRunLoop() override { state_->inRunLoop = false; }
@@ -55,30 +55,29 @@ NodeId SimAccessibility::addElement(Pid pid) {
   return id;
 }
 
-NodeId SimAccessibility::addTextElement(Pid pid, const std::string& role, const std::string& text,
+NodeId SimAccessibility::addTextElement(Pid pid, Role role, const std::string& text,
                                         TextRange selection) {
   const NodeId id = addElement(pid);
   Node& node = nodes_[id];
-  node.attributes["AXRole"] = AXValue{role};
-  node.attributes["AXEnabled"] = AXValue{true};
-  node.settable["AXValue"] = true;
+  node.attributes[Attribute::kRole] = AttributeValue{role};
+  node.attributes[Attribute::kEnabled] = AttributeValue{true};
+  node.settable[Attribute::kValue] = true;
   node.text = common::toUtf16(text);
   node.selection = selection;
   return id;
 }
 
-void SimAccessibility::setAttribute(NodeId node, const std::string& name, AXValue value) {
+void SimAccessibility::setAttribute(NodeId node, Attribute name, AttributeValue value) {
   nodes_[node].removed.erase(name);
   nodes_[node].attributes[name] = std::move(value);
 }
 
-void SimAccessibility::removeAttribute(NodeId node, const std::string& name) {
+void SimAccessibility::removeAttribute(NodeId node, Attribute name) {
   nodes_[node].attributes.erase(name);
   nodes_[node].removed.insert(name);
 }
 
-void SimAccessibility::setSettable(NodeId node, const std::string& name,
-                                   std::optional<bool> settable) {
+void SimAccessibility::setSettable(NodeId node, Attribute name, std::optional<bool> settable) {
   nodes_[node].settable[name] = settable;
 }
 
@@ -96,19 +95,19 @@ NodeId SimAccessibility::applicationNode(Pid pid) {
     return found->second;
   const NodeId id = addElement(pid);
   nodes_[id].isApplication = true;
-  nodes_[id].attributes["AXRole"] = AXValue{std::string("AXApplication")};
+  nodes_[id].attributes[Attribute::kRole] = AttributeValue{Role::kApplication};
   applications_[pid] = id;
   return id;
 }
 
 void SimAccessibility::focus(Pid pid, std::optional<NodeId> node) {
   focus_[pid] = node;
-  notify(applicationNode(pid), "AXFocusedUIElementChanged");
+  notify(applicationNode(pid), Notification::kFocusedElementChanged);
 }
 
 void SimAccessibility::select(NodeId node, TextRange selection) {
   nodes_[node].selection = selection;
-  notify(node, "AXSelectedTextChanged");
+  notify(node, Notification::kSelectedTextChanged);
 }
 
 void SimAccessibility::insertText(NodeId id, const std::string& text) {
@@ -123,7 +122,7 @@ void SimAccessibility::insertText(NodeId id, const std::string& text) {
   const std::u16string inserted = common::toUtf16(text);
   value.replace(start, end - start, inserted);
   node.selection = {start + static_cast<std::int64_t>(inserted.size()), 0};
-  notify(id, "AXSelectedTextChanged");
+  notify(id, Notification::kSelectedTextChanged);
 }
 
 std::string SimAccessibility::text(NodeId node) const {
@@ -140,7 +139,7 @@ std::optional<NodeId> SimAccessibility::focusedNode(Pid pid) const {
   return found == focus_.end() ? std::nullopt : found->second;
 }
 
-void SimAccessibility::notify(NodeId node, const std::string& name) {
+void SimAccessibility::notify(NodeId node, Notification name) {
   const Pid pid = nodes_[node].pid;
   for (const auto& observer : observers_) {
     if (!observer->alive || observer->pid != pid || !observer->inRunLoop)
@@ -207,65 +206,66 @@ void SimAccessibility::setMessagingTimeout(const Element& element, float seconds
     messagingTimeouts[*id] = seconds;
 }
 
-std::optional<AXValue> SimAccessibility::computed(const Node& node, NodeId id,
-                                                  std::string_view attribute) const {
-  if (node.isApplication && attribute == "AXFocusedUIElement") {
+std::optional<AttributeValue> SimAccessibility::computed(const Node& node,
+                                                         Attribute attribute) const {
+  if (node.isApplication && attribute == Attribute::kFocusedElement) {
     const auto focused = focusedNode(node.pid);
     if (!focused)
       return std::nullopt;
-    return AXValue{handle(*focused)};
+    return AttributeValue{handle(*focused)};
   }
-  (void)id;
   if (!node.text)
     return std::nullopt;
   const std::u16string& text = *node.text;
-  if (attribute == "AXValue")
-    return AXValue{common::fromUtf16(text)};
-  if (attribute == "AXNumberOfCharacters") {
-    return AXValue{static_cast<std::int64_t>(text.size())};
+  switch (attribute) {
+    case Attribute::kValue:
+      return AttributeValue{common::fromUtf16(text)};
+    case Attribute::kNumberOfCharacters:
+      return AttributeValue{static_cast<std::int64_t>(text.size())};
+    case Attribute::kSelectedTextRange:
+      return AttributeValue{node.selection};
+    case Attribute::kSelectedText:
+      return AttributeValue{slice(text, node.selection)};
+    default:
+      return std::nullopt;
   }
-  if (attribute == "AXSelectedTextRange")
-    return AXValue{AXRangeValue{node.selection}};
-  if (attribute == "AXSelectedText")
-    return AXValue{slice(text, node.selection)};
-  return std::nullopt;
 }
 
-std::optional<AXValue> SimAccessibility::copyAttributeValue(const Element& element,
-                                                            std::string_view attribute) {
+std::optional<AttributeValue> SimAccessibility::readAttribute(const Element& element,
+                                                              Attribute attribute) {
   const auto id = idOf(element);
   if (id)
-    readLog.emplace_back(*id, std::string(attribute));
+    readLog.emplace_back(*id, attribute);
   const Node* node = find(element);
   if (node == nullptr || node->removed.count(attribute))
     return std::nullopt;
   const auto explicitValue = node->attributes.find(attribute);
   if (explicitValue != node->attributes.end())
     return explicitValue->second;
-  return computed(*node, *id, attribute);
+  return computed(*node, attribute);
 }
 
-std::optional<AXValue> SimAccessibility::copyParameterizedAttributeValue(const Element& element,
-                                                                         std::string_view attribute,
-                                                                         const AXValue& parameter) {
+std::optional<AttributeValue> SimAccessibility::readParameterized(const Element& element,
+                                                                  ParameterizedAttribute attribute,
+                                                                  const AttributeValue& parameter) {
   const Node* node = find(element);
-  if (node == nullptr || attribute != "AXStringForRange" || !node->text || !node->stringForRange) {
+  if (node == nullptr || attribute != ParameterizedAttribute::kStringForRange || !node->text ||
+      !node->stringForRange) {
     return std::nullopt;
   }
-  const auto* range = parameter.as<AXRangeValue>();
+  const auto* range = parameter.as<TextRange>();
   if (range == nullptr)
     return std::nullopt;
   const auto size = static_cast<std::int64_t>(node->text->size());
   // Like a real text view, a range outside the text is an error, not a shorter string.
-  if (range->range.location < 0 || range->range.length < 0 ||
-      range->range.location + range->range.length > size) {
+  if (range->location < 0 || range->length < 0 || range->location + range->length > size) {
     return std::nullopt;
   }
-  return AXValue{slice(*node->text, range->range)};
+  return AttributeValue{slice(*node->text, *range)};
 }
 
 std::optional<bool> SimAccessibility::isAttributeSettable(const Element& element,
-                                                          std::string_view attribute) {
+                                                          Attribute attribute) {
   const Node* node = find(element);
   if (node == nullptr)
     return std::nullopt;
@@ -275,22 +275,17 @@ std::optional<bool> SimAccessibility::isAttributeSettable(const Element& element
   return found->second;
 }
 
-bool SimAccessibility::setAttributeValue(const Element& element, std::string_view attribute,
-                                         const AXValue& value) {
+bool SimAccessibility::writeAttribute(const Element& element, Attribute attribute,
+                                      const AttributeValue& value) {
   Node* node = find(element);
   const auto id = idOf(element);
   if (node == nullptr)
     return false;
-  writeLog.emplace_back(*id, std::string(attribute));
-  if (node->isApplication && attribute == "AXFrontmost") {
-    if (onFrontmostRequested)
-      onFrontmostRequested(node->pid);
-    return true;
-  }
+  writeLog.emplace_back(*id, attribute);
   const auto settable = node->settable.find(attribute);
   if (settable == node->settable.end() || settable->second != true)
     return false;
-  node->attributes[std::string(attribute)] = value;
+  node->attributes[attribute] = value;
   return true;
 }
 
@@ -300,7 +295,8 @@ bool SimAccessibility::isEqual(const Element& a, const Element& b) {
   return left && right && *left == *right;
 }
 
-std::unique_ptr<AXObserver> SimAccessibility::createObserver(Pid pid, AXObserverCallback callback) {
+std::unique_ptr<AccessibilityObserver> SimAccessibility::createObserver(
+    Pid pid, NotificationCallback callback) {
   if (failObserverCreation)
     return nullptr;
   auto state = std::make_shared<ObserverState>();

@@ -33,15 +33,14 @@ class SimAccessibility final : public Accessibility {
 
   // A new element of the application; it starts with no attributes.
   NodeId addElement(Pid pid);
-  // An editable text element with a text model: "AXValue", "AXNumberOfCharacters",
-  // "AXSelectedTextRange", "AXSelectedText" and "AXStringForRange" follow the text.
-  NodeId addTextElement(Pid pid, const std::string& role, const std::string& text,
-                        TextRange selection);
-  void setAttribute(NodeId node, const std::string& name, AXValue value);
+  // An enabled text element with a settable value and a text model: the value, number of
+  // characters, selected range, selected text and string-for-range reads follow the text.
+  NodeId addTextElement(Pid pid, Role role, const std::string& text, TextRange selection);
+  void setAttribute(NodeId node, Attribute name, AttributeValue value);
   // Makes an attribute unreadable (also one the text model would answer).
-  void removeAttribute(NodeId node, const std::string& name);
+  void removeAttribute(NodeId node, Attribute name);
   // What isAttributeSettable answers; absent makes the question itself fail.
-  void setSettable(NodeId node, const std::string& name, std::optional<bool> settable);
+  void setSettable(NodeId node, Attribute name, std::optional<bool> settable);
   void setStringForRangeSupported(NodeId node, bool supported);
   // A dead element answers nothing.
   void kill(NodeId node);
@@ -56,7 +55,7 @@ class SimAccessibility final : public Accessibility {
   std::optional<NodeId> focusedNode(Pid pid) const;
 
   // Sends a notification as the application would.
-  void notify(NodeId node, const std::string& name);
+  void notify(NodeId node, Notification notification);
 
   // Handles (a new handle object on every call: identity means nothing).
   Element handle(NodeId node) const;
@@ -64,34 +63,32 @@ class SimAccessibility final : public Accessibility {
   NodeId applicationNode(Pid pid);
 
   // Inspection for tests.
-  std::vector<std::pair<NodeId, std::string>> readLog;
+  std::vector<std::pair<NodeId, Attribute>> readLog;
   std::map<NodeId, float> messagingTimeouts;
-  std::vector<std::tuple<NodeId, std::string>> writeLog;
+  std::vector<std::pair<NodeId, Attribute>> writeLog;
   std::size_t liveObserverCount() const;
   std::vector<Pid> observedPids() const;
-  std::function<void(Pid)> onFrontmostRequested;
 
   // --- the port ----------------------------------------------------------------------------
   bool isProcessTrusted() override { return trusted; }
   void promptForTrust() override;
   Element applicationElement(Pid pid) override;
   void setMessagingTimeout(const Element& element, float seconds) override;
-  std::optional<AXValue> copyAttributeValue(const Element& element,
-                                            std::string_view attribute) override;
-  std::optional<AXValue> copyParameterizedAttributeValue(const Element& element,
-                                                         std::string_view attribute,
-                                                         const AXValue& parameter) override;
-  std::optional<bool> isAttributeSettable(const Element& element,
-                                          std::string_view attribute) override;
-  bool setAttributeValue(const Element& element, std::string_view attribute,
-                         const AXValue& value) override;
+  std::optional<AttributeValue> readAttribute(const Element& element, Attribute attribute) override;
+  std::optional<AttributeValue> readParameterized(const Element& element,
+                                                  ParameterizedAttribute attribute,
+                                                  const AttributeValue& parameter) override;
+  std::optional<bool> isAttributeSettable(const Element& element, Attribute attribute) override;
+  bool writeAttribute(const Element& element, Attribute attribute,
+                      const AttributeValue& value) override;
   bool isEqual(const Element& a, const Element& b) override;
-  std::unique_ptr<AXObserver> createObserver(Pid pid, AXObserverCallback callback) override;
+  std::unique_ptr<AccessibilityObserver> createObserver(Pid pid,
+                                                        NotificationCallback callback) override;
 
   struct ObserverState {
     Pid pid = 0;
-    AXObserverCallback callback;
-    std::set<std::pair<NodeId, std::string>> registrations;
+    NotificationCallback callback;
+    std::set<std::pair<NodeId, Notification>> registrations;
     bool inRunLoop = false;
     bool alive = true;
   };
@@ -101,16 +98,16 @@ class SimAccessibility final : public Accessibility {
     Pid pid = 0;
     bool isApplication = false;
     bool alive = true;
-    std::map<std::string, AXValue, std::less<>> attributes;
-    std::set<std::string, std::less<>> removed;
-    std::map<std::string, std::optional<bool>, std::less<>> settable;
+    std::map<Attribute, AttributeValue> attributes;
+    std::set<Attribute> removed;
+    std::map<Attribute, std::optional<bool>> settable;
     std::optional<std::u16string> text;
     TextRange selection;
     bool stringForRange = true;
   };
   const Node* find(const Element& element) const;
   Node* find(const Element& element);
-  std::optional<AXValue> computed(const Node& node, NodeId id, std::string_view attribute) const;
+  std::optional<AttributeValue> computed(const Node& node, Attribute attribute) const;
 
   Scheduler deliver_;
   NodeId nextNode_ = 1;

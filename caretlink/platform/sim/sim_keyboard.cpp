@@ -2,16 +2,16 @@
 
 namespace caretlink::sim {
 
-std::optional<KeyEvent> SimKeyboard::createKeyboardEvent(std::uint16_t virtualKey, bool keyDown) {
+bool SimKeyboard::postPaste(Pid pid) {
   if (failEventCreation)
-    return std::nullopt;
-  return KeyEvent{virtualKey, keyDown, 0};
-}
-
-void SimKeyboard::postToPid(Pid pid, const KeyEvent& event) {
-  posted.emplace_back(pid, event);
-  if (onPosted)
-    onPosted(pid, event);
+    return false;
+  for (const bool keyDown : {true, false}) {
+    const SimKeyEvent event{keyDown};
+    posted.emplace_back(pid, event);
+    if (onPosted)
+      onPosted(pid, event);
+  }
+  return true;
 }
 
 }  // namespace caretlink::sim

@@ -7,12 +7,11 @@ SimPlatform::SimPlatform(RunLoop& runLoop, Scheduler deliver, Later later)
       workspace(deliver, later),
       later_(std::move(later)),
       platform_{accessibility, pasteboard, workspace, keyboard, runLoop, imageDecoder} {
-  keyboard.onPosted = [this](Pid pid, const KeyEvent& event) { onKeyPosted(pid, event); };
-  accessibility.onFrontmostRequested = [this](Pid pid) { workspace.activate(pid); };
+  keyboard.onPosted = [this](Pid pid, const SimKeyEvent& event) { onKeyPosted(pid, event); };
 }
 
-void SimPlatform::onKeyPosted(Pid pid, const KeyEvent& event) {
-  if (!event.keyDown || event.virtualKey != kVirtualKeyV || event.flags != kCommandModifier)
+void SimPlatform::onKeyPosted(Pid pid, const SimKeyEvent& event) {
+  if (!event.keyDown)
     return;
   const auto found = pasteResponses.find(pid);
   const PasteResponse response =

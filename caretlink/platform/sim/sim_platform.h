@@ -1,5 +1,5 @@
-// The whole simulated platform. Applications react to a Command+V keystroke as a text
-// editor does: after a short delay the focused element's selection is replaced by the
+// The whole simulated platform. Applications react to the paste keystroke as a text editor
+// does: after a short delay the focused element's selection is replaced by the
 // clipboard's plain text.
 #pragma once
 
@@ -41,7 +41,7 @@ class SimPlatform {
   double pasteDelay = 0.05;                     // seconds until the pasted text shows
 
  private:
-  void onKeyPosted(Pid pid, const KeyEvent& event);
+  void onKeyPosted(Pid pid, const SimKeyEvent& event);
 
   Later later_;
   Platform platform_;

@@ -5,9 +5,8 @@ namespace caretlink::sim {
 SimWorkspace::SimWorkspace(std::function<void(std::function<void()>)> deliver, Later later)
     : deliver_(std::move(deliver)), later_(std::move(later)) {}
 
-void SimWorkspace::addApplication(Pid pid, std::optional<std::string> name,
-                                  std::optional<std::string> bundleIdentifier) {
-  applications_[pid] = RunningApplication{pid, std::move(name), std::move(bundleIdentifier)};
+void SimWorkspace::addApplication(Pid pid, std::optional<std::string> name, Toolkit toolkit) {
+  applications_[pid] = RunningApplication{pid, std::move(name), toolkit};
 }
 
 void SimWorkspace::bringToFront(std::optional<Pid> pid) {

@@ -17,7 +17,7 @@ class SimWorkspace final : public Workspace {
   SimWorkspace(std::function<void(std::function<void()>)> deliver, Later later);
 
   void addApplication(Pid pid, std::optional<std::string> name,
-                      std::optional<std::string> bundleIdentifier = std::nullopt);
+                      Toolkit toolkit = Toolkit::kUnknown);
   // The user brings an application (or nothing) to the front; observers are told.
   void bringToFront(std::optional<Pid> pid);
   void terminate(Pid pid);
