@@ -1,5 +1,6 @@
 #include "common/json.h"
 #include "common/utf16.h"
+#include "common/utf8.h"
 
 #include <cerrno>
 #include <cmath>
@@ -12,39 +13,6 @@
 
 namespace common {
 namespace {
-
-bool isContinuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
-
-// Length of the valid UTF-8 sequence at `p` (at most `left` bytes), or 0 when invalid.
-std::size_t utf8SequenceLength(const unsigned char* p, std::size_t left) {
-  const unsigned char c = p[0];
-  if (c < 0x80)
-    return 1;
-  if (c >= 0xC2 && c <= 0xDF)
-    return left >= 2 && isContinuation(p[1]) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (left < 3 || !isContinuation(p[1]) || !isContinuation(p[2]))
-      return 0;
-    if (c == 0xE0 && p[1] < 0xA0)
-      return 0;  // overlong
-    if (c == 0xED && p[1] >= 0xA0)
-      return 0;  // surrogates
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (left < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3])) {
-      return 0;
-    }
-    if (c == 0xF0 && p[1] < 0x90)
-      return 0;  // overlong
-    if (c == 0xF4 && p[1] >= 0x90)
-      return 0;  // above U+10FFFF
-    return 4;
-  }
-  return 0;
-}
 
 class Reader {
  public:
@@ -283,10 +251,12 @@ class Reader {
           ++p_;
           continue;
         }
-        const std::size_t length = utf8SequenceLength(p_, static_cast<std::size_t>(end_ - p_));
-        if (length == 0)
+        const auto sequence = decodeUtf8(std::string_view(reinterpret_cast<const char*>(p_),
+                                                          static_cast<std::size_t>(end_ - p_)),
+                                         0);
+        if (!sequence)
           return false;
-        p_ += length;
+        p_ += sequence->length;
       }
       out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
       if (p_ == end_ || *p_ < 0x20)

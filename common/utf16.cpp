@@ -1,5 +1,7 @@
 #include "common/utf16.h"
 
+#include "common/utf8.h"
+
 namespace common {
 namespace {
 
@@ -8,43 +10,13 @@ constexpr char32_t kReplacement = 0xFFFD;
 // Decodes one code point at `pos`, advancing it; malformed input yields U+FFFD and skips
 // exactly one byte so that decoding always makes progress.
 char32_t decodeOne(std::string_view s, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  std::size_t extra = 0;
-  char32_t cp = 0;
-  char32_t minimum = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, cp = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, cp = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, cp = lead & 0x07, minimum = 0x10000;
-  } else {
+  const auto sequence = decodeUtf8(s, pos);
+  if (!sequence) {
     ++pos;
     return kReplacement;
   }
-  if (pos + extra >= s.size()) {
-    ++pos;
-    return kReplacement;
-  }
-  for (std::size_t i = 1; i <= extra; ++i) {
-    const unsigned char next = byte(pos + i);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++pos;
-    return kReplacement;
-  }
-  pos += extra + 1;
-  return cp;
+  pos += sequence->length;
+  return sequence->codePoint;
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 namespace caretlink {
 
+// The name shown for an application that reports none.
+inline constexpr const char* kUnnamedApplication = "应用";
+
 // An immutable value: created whole by a capture, replaced by the next one. Copies taken by
 // a delivery stay valid after the stored target is cleared.
 struct Target {

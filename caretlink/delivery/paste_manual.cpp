@@ -12,9 +12,6 @@ namespace caretlink {
 
 namespace {
 
-// The name shown for an application that reports none.
-constexpr const char* kUnnamedApplication = "应用";
-
 // What the host named when it asked for the delivery, fixed when the request is handled.
 struct ManualTarget {
   Pid pid = 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/utf16.h"
+#include "common/utf8.h"
 
 namespace caretlink {
 
@@ -28,18 +28,13 @@ bool isRegionalIndicator(char32_t c) {
   return inRange(c, 0x1F1E6, 0x1F1FF);
 }
 
+// Malformed bytes stand for one replacement character each.
 std::u32string codePoints(std::string_view utf8) {
-  const std::u16string units = common::toUtf16(utf8);
   std::u32string points;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t unit = units[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      points.push_back(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      points.push_back(unit);
-    }
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const auto sequence = common::decodeUtf8(utf8, pos);
+    points.push_back(sequence ? sequence->codePoint : U'\uFFFD');
+    pos += sequence ? sequence->length : 1;
   }
   return points;
 }

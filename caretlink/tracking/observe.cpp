@@ -8,8 +8,6 @@
 namespace caretlink {
 namespace {
 
-constexpr const char* kUnnamedApplication = "应用";
-
 Observation statusOnly(StatusReport status) {
   Observation observation;
   observation.status = std::move(status);

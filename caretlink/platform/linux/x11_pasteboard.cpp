@@ -10,6 +10,7 @@
 
 #include "caretlink/platform/linux/clipboard_types.h"
 #include "caretlink/platform/linux/x11_clipboard_manager_handoff.h"
+#include "common/utf8.h"
 
 #include "caretlink/platform/linux/stored_pasteboard_item.h"
 
@@ -106,24 +107,15 @@ class ForeignItem final : public PasteboardItem {
   mutable bool hung_ = false;
 };
 
-// UTF-8 to ISO Latin-1 for the STRING target; characters outside Latin-1 become '?'.
+// UTF-8 to ISO Latin-1 for the STRING target; characters outside Latin-1, and malformed
+// bytes, become '?'.
 Bytes latin1(const Bytes& utf8) {
   Bytes out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-      continue;
-    }
-    std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (length == 2 && i + 1 < utf8.size()) {
-      const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-      out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
-    } else {
-      out.push_back('?');
-    }
-    i += length;
+    const auto sequence = common::decodeUtf8(utf8, i);
+    out.push_back(sequence && sequence->codePoint <= 0xFF ? static_cast<char>(sequence->codePoint)
+                                                          : '?');
+    i += sequence ? sequence->length : 1;
   }
   return out;
 }
