@@ -26,10 +26,12 @@ bool stillManualTarget(Context& context, const ManualTarget& expected) {
   const auto front = context.platform.workspace.frontmostApplication();
   if (!front || front->pid != expected.pid)
     return false;
-  const auto current = focused(context, expected.pid);
-  if (!allowsManualPaste(context, current))
+  const auto current =
+      focused(context.platform.accessibility, context.platform.workspace, expected.pid);
+  if (!allowsManualPaste(context.platform.accessibility, current))
     return false;
-  if (expected.compatibleInputNamed && (!current || !isCompatibleTextInput(context, *current)))
+  if (expected.compatibleInputNamed &&
+      (!current || !isCompatibleTextInput(context.platform.accessibility, *current)))
     return false;
   if (expected.element)
     return current && context.platform.accessibility.isEqual(*current, *expected.element);
@@ -41,7 +43,7 @@ bool namesTrackedInput(Context& context, const std::optional<std::string>& id, P
   const State& state = context.state;
   return id && element && pid == state.inputPid && *id == state.inputId && state.inputElement &&
          context.platform.accessibility.isEqual(state.inputElement, *element) &&
-         isCompatibleTextInput(context, *element);
+         isCompatibleTextInput(context.platform.accessibility, *element);
 }
 
 std::optional<NewPasteboardItems> textItems(Context& context, const ManualText& text) {
@@ -72,8 +74,10 @@ DeliveryResult pasteManual(Context& context, const ManualPasteRequest& request) 
   if (state.allowedPids && !state.allowedPids->contains(front->pid))
     return fail(ErrorCode::kTargetChanged);
 
-  ManualTarget target{front->pid, focused(context, front->pid), false};
-  if (!allowsManualPaste(context, target.element))
+  ManualTarget target{
+      front->pid, focused(context.platform.accessibility, context.platform.workspace, front->pid),
+      false};
+  if (!allowsManualPaste(context.platform.accessibility, target.element))
     return fail(ErrorCode::kReadOnlyTarget);
   if (request.namesCompatibleInput) {
     if (!namesTrackedInput(context, request.compatibleInputId, target.pid, target.element))

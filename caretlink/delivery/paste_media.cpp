@@ -26,8 +26,8 @@ DeliveryResult pasteMedia(Context& context, const MediaPasteRequest& request) {
     state.target.reset();
     return fail(ErrorCode::kTargetChanged);
   }
-  if (boolAttr(context, target.element, Attribute::kEditable) != true &&
-      !isSettable(context, target.element, Attribute::kValue)) {
+  if (boolAttr(context.platform.accessibility, target.element, Attribute::kEditable) != true &&
+      !isSettable(context.platform.accessibility, target.element, Attribute::kValue)) {
     return fail(ErrorCode::kReadOnlyTarget);
   }
   const auto items = mediaItems(context, request.media);

@@ -28,13 +28,13 @@ bool isDeliverableText(const State& state, const std::string& text) {
 // An element accepts the pasted text when it says it is editable, when its value may be set,
 // or when it is a text area whose selected text may be set and that is not read-only.
 bool acceptsText(Context& context, const Element& element) {
-  if (boolAttr(context, element, Attribute::kEditable) == true)
+  if (boolAttr(context.platform.accessibility, element, Attribute::kEditable) == true)
     return true;
-  if (isSettable(context, element, Attribute::kValue))
+  if (isSettable(context.platform.accessibility, element, Attribute::kValue))
     return true;
-  return isSettable(context, element, Attribute::kSelectedText) &&
-         roleOf(context, element) == Role::kTextArea &&
-         boolAttr(context, element, Attribute::kReadOnly) != true;
+  return isSettable(context.platform.accessibility, element, Attribute::kSelectedText) &&
+         roleOf(context.platform.accessibility, element) == Role::kTextArea &&
+         boolAttr(context.platform.accessibility, element, Attribute::kReadOnly) != true;
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ DeliveryResult paste(Context& context, const TextPasteRequest& request) {
     return fail(ErrorCode::kTargetChanged);
   }
   // An unreadable selection does not stop the delivery; a different one does.
-  const auto current = stringInRange(context, target.element, target.range);
+  const auto current = stringInRange(context.platform.accessibility, target.element, target.range);
   if (current && *current != target.text)
     return fail(ErrorCode::kTargetChanged);
 

@@ -27,7 +27,7 @@ bool hasPlaceholderNewline(Context& context, const Target& target, std::optional
                            std::optional<std::int64_t> countBefore) {
   return role == Role::kTextArea && countBefore == 1 && target.range.length == 0 &&
          (target.range.location == 0 || target.range.location == 1) &&
-         stringInRange(context, target.element, TextRange{0, 1}) == "\n";
+         stringInRange(context.platform.accessibility, target.element, TextRange{0, 1}) == "\n";
 }
 
 struct Expectation {
@@ -43,8 +43,9 @@ std::string singleLineForm(const std::string& text) {
 
 TextVerification prepareTextVerification(Context& context, const Target& target,
                                          const std::string& text) {
-  TextVerification verification{target, {text}, characterCount(context, target.element), false};
-  const auto role = roleOf(context, target.element);
+  TextVerification verification{
+      target, {text}, characterCount(context.platform.accessibility, target.element), false};
+  const auto role = roleOf(context.platform.accessibility, target.element);
   verification.placeholderNewline =
       hasPlaceholderNewline(context, target, role, verification.countBeforePaste);
   if (role == Role::kTextField) {
@@ -59,7 +60,7 @@ bool textArrived(Context& context, const TextVerification& verification) {
   const Target& target = verification.target;
   if (context.platform.keyboard.isSecureEventInputEnabled())
     return false;
-  if (!isSafe(context, target.element))
+  if (!isSafe(context.platform.accessibility, target.element))
     return false;
   for (const auto& text : verification.acceptableTexts) {
     const auto length = static_cast<std::int64_t>(common::utf16Length(text));
@@ -72,12 +73,12 @@ bool textArrived(Context& context, const TextVerification& verification) {
       expectations.push_back({0, length});
 
     for (const auto& expected : expectations) {
-      const auto found =
-          stringInRange(context, target.element, TextRange{expected.location, length});
+      const auto found = stringInRange(context.platform.accessibility, target.element,
+                                       TextRange{expected.location, length});
       if (!found || *found != text)
         continue;
       if (expected.count) {
-        if (characterCount(context, target.element) == *expected.count)
+        if (characterCount(context.platform.accessibility, target.element) == *expected.count)
           return true;
       } else if (range(context, target.element) == TextRange{expected.location + length, 0}) {
         return true;

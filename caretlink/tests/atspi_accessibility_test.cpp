@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "caretlink/tests/atspi_test_app.h"
+#include "caretlink/tests/vocabulary_printers.h"
 
 namespace caretlink {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "caretlink/tests/test_world.h"
+#include "caretlink/tests/vocabulary_printers.h"
 #include "caretlink/tracking/inspection.h"
 
 namespace caretlink::testing {
@@ -97,10 +98,11 @@ TEST_F(Inspect, SafetyAndManualPaste) {
     const auto id = w.ax().addElement(kApp);
     for (const auto& [name, value] : c.attributes)
       w.ax().setAttribute(id, name, value);
-    EXPECT_EQ(isSafe(w.context, w.ax().handle(id)), c.safe) << c.name;
-    EXPECT_EQ(allowsManualPaste(w.context, w.ax().handle(id)), c.manual) << c.name;
+    EXPECT_EQ(isSafe(w.context.platform.accessibility, w.ax().handle(id)), c.safe) << c.name;
+    EXPECT_EQ(allowsManualPaste(w.context.platform.accessibility, w.ax().handle(id)), c.manual)
+        << c.name;
   }
-  EXPECT_TRUE(allowsManualPaste(t.context, std::nullopt));
+  EXPECT_TRUE(allowsManualPaste(t.context.platform.accessibility, std::nullopt));
 }
 
 TEST_F(Inspect, CompatibleTextInput) {
@@ -169,7 +171,9 @@ TEST_F(Inspect, CompatibleTextInput) {
     for (const auto& [name, value] : c.attributes)
       w.ax().setAttribute(id, name, value);
     w.ax().setSettable(id, Attribute::kValue, c.valueSettable);
-    EXPECT_EQ(isCompatibleTextInput(w.context, w.ax().handle(id)), c.compatible) << c.name;
+    EXPECT_EQ(isCompatibleTextInput(w.context.platform.accessibility, w.ax().handle(id)),
+              c.compatible)
+        << c.name;
   }
 }
 
@@ -206,23 +210,25 @@ TEST_F(Inspect, StringInRangeFallsBackToTheValueOfTextRoles) {
     const auto id = w.ax().addElement(kApp);
     w.ax().setAttribute(id, Attribute::kRole, AttributeValue{c.role});
     w.ax().setAttribute(id, Attribute::kValue, AttributeValue{std::string("hello")});
-    EXPECT_EQ(stringInRange(w.context, w.ax().handle(id), c.wanted), c.text) << c.name;
+    EXPECT_EQ(stringInRange(w.context.platform.accessibility, w.ax().handle(id), c.wanted), c.text)
+        << c.name;
   }
   // With the text interface the parameterised read answers first, counted in UTF-16 units.
   const auto field = t.ax().addTextElement(kApp, Role::kGroup, "a" + kEmoji + "b", {0, 0});
-  EXPECT_EQ(stringInRange(t.context, t.ax().handle(field), {1, 2}), kEmoji);
-  EXPECT_EQ(characterCount(t.context, t.ax().handle(field)), 4);
+  EXPECT_EQ(stringInRange(t.context.platform.accessibility, t.ax().handle(field), {1, 2}), kEmoji);
+  EXPECT_EQ(characterCount(t.context.platform.accessibility, t.ax().handle(field)), 4);
 }
 
 TEST_F(Inspect, CharacterCountReadsNumbersOnly) {
   set(Attribute::kNumberOfCharacters, AttributeValue{std::string("12")});
-  EXPECT_EQ(characterCount(t.context, element()), std::nullopt);
+  EXPECT_EQ(characterCount(t.context.platform.accessibility, element()), std::nullopt);
   set(Attribute::kNumberOfCharacters, AttributeValue{12.0});
-  EXPECT_EQ(characterCount(t.context, element()), 12);
+  EXPECT_EQ(characterCount(t.context.platform.accessibility, element()), 12);
   t.ax().kill(node);
-  EXPECT_EQ(characterCount(t.context, element()), std::nullopt);
-  EXPECT_FALSE(isCompatibleTextInput(t.context, element()));
-  EXPECT_TRUE(isSafe(t.context, element()));  // a dead element has no attribute that forbids
+  EXPECT_EQ(characterCount(t.context.platform.accessibility, element()), std::nullopt);
+  EXPECT_FALSE(isCompatibleTextInput(t.context.platform.accessibility, element()));
+  EXPECT_TRUE(isSafe(t.context.platform.accessibility,
+                     element()));  // a dead element has no attribute that forbids
 }
 
 TEST_F(Inspect, FocusedSetsTimeoutsAndWakesTheLazyBrowserFirst) {
@@ -231,7 +237,7 @@ TEST_F(Inspect, FocusedSetsTimeoutsAndWakesTheLazyBrowserFirst) {
   t.ax().focus(kApp, node);
   const auto appNode = t.ax().applicationNode(kApp);
   t.ax().readLog.clear();
-  const auto found = focused(t.context, kApp);
+  const auto found = focused(t.context.platform.accessibility, t.context.platform.workspace, kApp);
   ASSERT_TRUE(found);
   EXPECT_TRUE(t.ax().isEqual(*found, element()));
   ASSERT_EQ(t.ax().readLog.size(), 2u);
@@ -246,13 +252,13 @@ TEST_F(Inspect, FocusedSetsTimeoutsAndWakesTheLazyBrowserFirst) {
   t.workspace().bringToFront(kOther);
   t.ax().focus(kOther, t.ax().addElement(kOther));
   t.ax().readLog.clear();
-  ASSERT_TRUE(focused(t.context, kOther));
+  ASSERT_TRUE(focused(t.context.platform.accessibility, t.context.platform.workspace, kOther));
   EXPECT_EQ(t.ax().readLog.size(), 1u);
 
   // A focused value that is not an element is no focus.
   t.ax().setAttribute(t.ax().applicationNode(kOther), Attribute::kFocusedElement,
                       AttributeValue{std::string("button")});
-  EXPECT_FALSE(focused(t.context, kOther));
+  EXPECT_FALSE(focused(t.context.platform.accessibility, t.context.platform.workspace, kOther));
 }
 
 }  // namespace

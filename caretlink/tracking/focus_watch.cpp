@@ -32,7 +32,8 @@ void onAccessibilityNotification(Context& context, Notification notification) {
     return;
   state.target.reset();
   if (notification == Notification::kFocusedElementChanged && state.inputElement) {
-    const auto element = focused(context, state.inputPid);
+    const auto element =
+        focused(context.platform.accessibility, context.platform.workspace, state.inputPid);
     if (!element || !context.platform.accessibility.isEqual(*element, state.inputElement)) {
       state.inputElement.reset();
     }

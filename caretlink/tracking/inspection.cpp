@@ -15,13 +15,12 @@ std::int64_t utf16Size(const std::string& text) {
 
 }  // namespace
 
-std::optional<Element> focused(Context& context, Pid pid) {
-  Accessibility& ax = context.platform.accessibility;
+std::optional<Element> focused(Accessibility& ax, Workspace& workspace, Pid pid) {
   const Element application = ax.applicationElement(pid);
   ax.setMessagingTimeout(application, kApplicationMessagingTimeout);
-  const auto frontmost = context.platform.workspace.frontmostApplication();
+  const auto frontmost = workspace.frontmostApplication();
   if (frontmost && frontmost->pid == pid) {
-    const auto running = context.platform.workspace.runningApplication(pid);
+    const auto running = workspace.runningApplication(pid);
     // Chromium builds its accessibility tree lazily: reading its application role first
     // makes it build the tree, so the focused element becomes readable.
     if (running && running->toolkit == Toolkit::kChromium) {
@@ -36,40 +35,40 @@ std::optional<Element> focused(Context& context, Pid pid) {
   return *element;
 }
 
-std::optional<AttributeValue> attr(Context& context, const Element& element, Attribute name) {
-  return context.platform.accessibility.readAttribute(element, name);
+std::optional<AttributeValue> attr(Accessibility& ax, const Element& element, Attribute name) {
+  return ax.readAttribute(element, name);
 }
 
-std::optional<std::string> stringAttr(Context& context, const Element& element, Attribute name) {
-  const auto value = attr(context, element, name);
+std::optional<std::string> stringAttr(Accessibility& ax, const Element& element, Attribute name) {
+  const auto value = attr(ax, element, name);
   const auto* text = value ? value->as<std::string>() : nullptr;
   if (text == nullptr)
     return std::nullopt;
   return *text;
 }
 
-std::optional<bool> boolAttr(Context& context, const Element& element, Attribute name) {
-  const auto value = attr(context, element, name);
+std::optional<bool> boolAttr(Accessibility& ax, const Element& element, Attribute name) {
+  const auto value = attr(ax, element, name);
   const auto* flag = value ? value->as<bool>() : nullptr;
   if (flag == nullptr)
     return std::nullopt;
   return *flag;
 }
 
-std::optional<Role> roleOf(Context& context, const Element& element) {
-  const auto value = attr(context, element, Attribute::kRole);
+std::optional<Role> roleOf(Accessibility& ax, const Element& element) {
+  const auto value = attr(ax, element, Attribute::kRole);
   const auto* role = value ? value->as<Role>() : nullptr;
   if (role == nullptr)
     return std::nullopt;
   return *role;
 }
 
-bool isSettable(Context& context, const Element& element, Attribute name) {
-  return context.platform.accessibility.isAttributeSettable(element, name) == true;
+bool isSettable(Accessibility& ax, const Element& element, Attribute name) {
+  return ax.isAttributeSettable(element, name) == true;
 }
 
 std::optional<TextRange> range(Context& context, const Element& element) {
-  const auto value = attr(context, element, Attribute::kSelectedTextRange);
+  const auto value = attr(context.platform.accessibility, element, Attribute::kSelectedTextRange);
   const auto* rangeValue = value ? value->as<TextRange>() : nullptr;
   if (rangeValue == nullptr)
     return std::nullopt;
@@ -84,7 +83,7 @@ std::optional<TextRange> range(Context& context, const Element& element) {
 std::optional<std::string> selected(Context& context, const Element& element, TextRange selection) {
   if (selection.length == 0)
     return std::string();
-  auto text = stringAttr(context, element, Attribute::kSelectedText);
+  auto text = stringAttr(context.platform.accessibility, element, Attribute::kSelectedText);
   if (!text)
     return std::nullopt;
   const std::int64_t units = utf16Size(*text);
@@ -93,43 +92,43 @@ std::optional<std::string> selected(Context& context, const Element& element, Te
   return text;
 }
 
-bool isSafe(Context& context, const Element& element) {
-  const auto subrole = attr(context, element, Attribute::kSubrole);
+bool isSafe(Accessibility& ax, const Element& element) {
+  const auto subrole = attr(ax, element, Attribute::kSubrole);
   if (subrole && subrole->as<Subrole>() && *subrole->as<Subrole>() == Subrole::kSecureTextField)
     return false;
-  if (boolAttr(context, element, Attribute::kProtectedContent) == true)
+  if (boolAttr(ax, element, Attribute::kProtectedContent) == true)
     return false;
-  if (const auto enabled = boolAttr(context, element, Attribute::kEnabled))
+  if (const auto enabled = boolAttr(ax, element, Attribute::kEnabled))
     return *enabled;
   return true;
 }
 
-bool allowsManualPaste(Context& context, const std::optional<Element>& element) {
+bool allowsManualPaste(Accessibility& ax, const std::optional<Element>& element) {
   if (!element)
     return true;
-  if (!isSafe(context, *element))
+  if (!isSafe(ax, *element))
     return false;
-  if (const auto readOnly = boolAttr(context, *element, Attribute::kReadOnly))
+  if (const auto readOnly = boolAttr(ax, *element, Attribute::kReadOnly))
     return !*readOnly;
   return true;
 }
 
-bool isCompatibleTextInput(Context& context, const Element& element) {
-  if (!isSafe(context, element))
+bool isCompatibleTextInput(Accessibility& ax, const Element& element) {
+  if (!isSafe(ax, element))
     return false;
-  if (boolAttr(context, element, Attribute::kReadOnly) == true)
+  if (boolAttr(ax, element, Attribute::kReadOnly) == true)
     return false;
-  if (!attr(context, element, Attribute::kSelectedTextMarkerRange))
+  if (!attr(ax, element, Attribute::kSelectedTextMarkerRange))
     return false;
-  if (const auto editable = boolAttr(context, element, Attribute::kEditable))
+  if (const auto editable = boolAttr(ax, element, Attribute::kEditable))
     return *editable;
-  const auto role = roleOf(context, element);
+  const auto role = roleOf(ax, element);
   if (!role)
     return false;
   if (isTextInput(*role))
-    return isSettable(context, element, Attribute::kValue);
+    return isSettable(ax, element, Attribute::kValue);
   if (mayHostWebTextInput(*role)) {
-    const auto classes = attr(context, element, Attribute::kDomClassList);
+    const auto classes = attr(ax, element, Attribute::kDomClassList);
     const auto* list = classes ? classes->as<AttributeArray>() : nullptr;
     if (list == nullptr)
       return false;
@@ -155,19 +154,19 @@ std::string identifyInput(Context& context, const Element& element, Pid pid) {
   return state.inputId;
 }
 
-std::optional<std::string> stringInRange(Context& context, const Element& element,
+std::optional<std::string> stringInRange(Accessibility& ax, const Element& element,
                                          TextRange wanted) {
-  const auto text = context.platform.accessibility.readParameterized(
-      element, ParameterizedAttribute::kStringForRange, AttributeValue{wanted});
+  const auto text = ax.readParameterized(element, ParameterizedAttribute::kStringForRange,
+                                         AttributeValue{wanted});
   if (const auto* string = text ? text->as<std::string>() : nullptr)
     return *string;
 
-  const auto role = roleOf(context, element);
-  if (!isSafe(context, element))
+  const auto role = roleOf(ax, element);
+  if (!isSafe(ax, element))
     return std::nullopt;
   if (!role || !isTextInput(*role))
     return std::nullopt;
-  const auto value = stringAttr(context, element, Attribute::kValue);
+  const auto value = stringAttr(ax, element, Attribute::kValue);
   if (!value)
     return std::nullopt;
   if (wanted.location < 0 || wanted.length < 0)
@@ -180,8 +179,8 @@ std::optional<std::string> stringInRange(Context& context, const Element& elemen
   return common::fromUtf16(std::u16string_view(units).substr(wanted.location, wanted.length));
 }
 
-std::optional<std::int64_t> characterCount(Context& context, const Element& element) {
-  const auto value = attr(context, element, Attribute::kNumberOfCharacters);
+std::optional<std::int64_t> characterCount(Accessibility& ax, const Element& element) {
+  const auto value = attr(ax, element, Attribute::kNumberOfCharacters);
   if (!value)
     return std::nullopt;
   if (const auto* integer = value->as<std::int64_t>())

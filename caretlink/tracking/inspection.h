@@ -14,15 +14,15 @@ constexpr float kApplicationMessagingTimeout = 0.5f;
 constexpr float kElementMessagingTimeout = 0.3f;
 
 // The focused element of the process, with the element timeout set on it.
-std::optional<Element> focused(Context& context, Pid pid);
+std::optional<Element> focused(Accessibility& ax, Workspace& workspace, Pid pid);
 
-std::optional<AttributeValue> attr(Context& context, const Element& element, Attribute name);
+std::optional<AttributeValue> attr(Accessibility& ax, const Element& element, Attribute name);
 // Typed reads: absent when unreadable or of another type.
-std::optional<std::string> stringAttr(Context& context, const Element& element, Attribute name);
-std::optional<bool> boolAttr(Context& context, const Element& element, Attribute name);
-std::optional<Role> roleOf(Context& context, const Element& element);
+std::optional<std::string> stringAttr(Accessibility& ax, const Element& element, Attribute name);
+std::optional<bool> boolAttr(Accessibility& ax, const Element& element, Attribute name);
+std::optional<Role> roleOf(Accessibility& ax, const Element& element);
 // True only when the question succeeded and the answer is yes.
-bool isSettable(Context& context, const Element& element, Attribute name);
+bool isSettable(Accessibility& ax, const Element& element, Attribute name);
 
 // The selected range, when valid and not longer than the text limit.
 std::optional<TextRange> range(Context& context, const Element& element);
@@ -33,16 +33,17 @@ inline bool sameRange(TextRange a, TextRange b) {
 }
 
 // Not a secure text field, not protected content, not disabled.
-bool isSafe(Context& context, const Element& element);
+bool isSafe(Accessibility& ax, const Element& element);
 // Whether the user may paste into it by hand (no element: yes).
-bool allowsManualPaste(Context& context, const std::optional<Element>& element);
+bool allowsManualPaste(Accessibility& ax, const std::optional<Element>& element);
 // A rich or web text input that accepts a paste.
-bool isCompatibleTextInput(Context& context, const Element& element);
+bool isCompatibleTextInput(Accessibility& ax, const Element& element);
 // The identifier of this input; stable while it stays the last identified input.
 std::string identifyInput(Context& context, const Element& element, Pid pid);
 
 // The element's text in the range (UTF-16 units), through the text interface or its value.
-std::optional<std::string> stringInRange(Context& context, const Element& element, TextRange range);
-std::optional<std::int64_t> characterCount(Context& context, const Element& element);
+std::optional<std::string> stringInRange(Accessibility& ax, const Element& element,
+                                         TextRange range);
+std::optional<std::int64_t> characterCount(Accessibility& ax, const Element& element);
 
 }  // namespace caretlink

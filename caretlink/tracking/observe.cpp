@@ -21,9 +21,9 @@ bool allowed(const State& state, Pid pid) {
 // Editable for the focused-input report: the editable state decides when readable, else
 // whether the value can be set.
 bool editableForReport(Context& context, const Element& element) {
-  if (const auto editable = boolAttr(context, element, Attribute::kEditable))
+  if (const auto editable = boolAttr(context.platform.accessibility, element, Attribute::kEditable))
     return *editable;
-  return isSettable(context, element, Attribute::kValue);
+  return isSettable(context.platform.accessibility, element, Attribute::kValue);
 }
 
 void addReports(Context& context, Observation& reply, Pid pid) {
@@ -32,11 +32,11 @@ void addReports(Context& context, Observation& reply, Pid pid) {
     return;
   const bool fresh = isFresh(*target, context.now(), context.state.ttl);
   if (target->pid == pid && target->range.length == 0 && fresh &&
-      isSafe(context, target->element)) {
+      isSafe(context.platform.accessibility, target->element)) {
     if (editableForReport(context, target->element)) {
       reply.focusedInput =
           FocusedInputReport{identifyInput(context, target->element, pid), pid, target->appName};
-    } else if (isCompatibleTextInput(context, target->element)) {
+    } else if (isCompatibleTextInput(context.platform.accessibility, target->element)) {
       reply.compatibleInputId = identifyInput(context, target->element, pid);
     }
   }
@@ -79,12 +79,12 @@ Observation observe(Context& context) {
       state.target.reset();
       return statusOnly(status(context));
     }
-    const auto element = focused(context, pid);
-    const bool manualPaste = allowsManualPaste(context, element);
+    const auto element = focused(context.platform.accessibility, context.platform.workspace, pid);
+    const bool manualPaste = allowsManualPaste(context.platform.accessibility, element);
 
     std::optional<TextRange> selection;
     std::optional<std::string> text;
-    if (element && isSafe(context, *element)) {
+    if (element && isSafe(context.platform.accessibility, *element)) {
       selection = range(context, *element);
       if (selection)
         text = selected(context, *element, *selection);
@@ -94,7 +94,7 @@ Observation observe(Context& context) {
       reply.status = status(context, ErrorCode::kUnsupportedTarget);
       if (manualPaste)
         reply.manualPastePid = pid;
-      if (element && isCompatibleTextInput(context, *element))
+      if (element && isCompatibleTextInput(context.platform.accessibility, *element))
         reply.compatibleInputId = identifyInput(context, *element, pid);
       return reply;
     }
@@ -133,10 +133,11 @@ bool valid(Context& context, const Target& target) {
     return false;
   if (!allowed(state, target.pid))
     return false;
-  const auto element = focused(context, target.pid);
+  const auto element =
+      focused(context.platform.accessibility, context.platform.workspace, target.pid);
   if (!element || !context.platform.accessibility.isEqual(*element, target.element))
     return false;
-  if (!isSafe(context, *element))
+  if (!isSafe(context.platform.accessibility, *element))
     return false;
   const auto selection = range(context, *element);
   if (!selection || !sameRange(*selection, target.range))
