@@ -1,7 +1,15 @@
 // The port contract suites against the Wayland backend as the platform factory builds it in the
 // session of scripts/with-wayland-desktop (headless sway; wl-copy and foot play the other
 // programs).
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "caretlink/platform/linux/linux_platform.h"
 #include "caretlink/tests/child_process.h"
@@ -65,6 +73,80 @@ struct WaylandTraits {
   static constexpr const char* kSkipReason =
       "no WAYLAND_DISPLAY: run under scripts/with-wayland-desktop";
 };
+
+// sway offers every protocol the backend uses; what is still named missing is what no Wayland
+// client can have.
+TEST(WaylandBackend, OnSwayOnlyWhatNoWaylandClientHasIsMissing) {
+  CARETLINK_SKIP_WITHOUT_WAYLAND();
+  const auto desktop = makeLinuxPlatform();
+  const BackendDescription& description = desktop->describeBackend();
+  EXPECT_EQ(description.backend, "wayland");
+  EXPECT_EQ(description.session.rfind("wayland (", 0), 0u) << description.session;
+  ASSERT_EQ(description.missing.size(), 2u) << formatBackendDescription(description);
+  EXPECT_EQ(description.missing[0].rfind("secure input:", 0), 0u);
+  EXPECT_EQ(description.missing[1].rfind("key presses:", 0), 0u);
+}
+
+// Sets or unsets environment variables while it lives (null: unset), then puts them back.
+class EnvironmentChange {
+ public:
+  explicit EnvironmentChange(std::vector<std::pair<std::string, const char*>> changes) {
+    for (const auto& [name, value] : changes) {
+      const char* old = std::getenv(name.c_str());
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      if (value)
+        ::setenv(name.c_str(), value, 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+  }
+  ~EnvironmentChange() {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// What the compositor or the session lacks is named, and nothing is claimed for it.
+TEST(WaylandBackend, AMissingPieceIsNamedAndRefused) {
+  CARETLINK_SKIP_WITHOUT_WAYLAND();
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, const char*>> environment;
+    std::string backend;
+    std::string missing;  // the start of one of the sentences
+  };
+  const Case cases[] = {
+      {"no compositor IPC: no window has a process",
+       {{"SWAYSOCK", nullptr}},
+       "wayland",
+       "frontmost application:"},
+      {"no compositor and no X display",
+       {{"WAYLAND_DISPLAY", "/nonexistent/wayland-socket"}, {"DISPLAY", nullptr}},
+       "none",
+       "no display server"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    EnvironmentChange change(test.environment);
+    const auto desktop = makeLinuxPlatform();
+    const BackendDescription& description = desktop->describeBackend();
+    EXPECT_EQ(description.backend, test.backend);
+    EXPECT_TRUE(
+        std::any_of(description.missing.begin(), description.missing.end(),
+                    [&](const std::string& line) { return line.rfind(test.missing, 0) == 0; }))
+        << formatBackendDescription(description);
+    // No keystroke is claimed where none can be aimed.
+    EXPECT_FALSE(desktop->platform().keyboard.postPaste(::getpid()));
+    EXPECT_FALSE(desktop->platform().workspace.frontmostApplication());
+  }
+}
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Wayland, PasteboardContract, WaylandTraits);
 INSTANTIATE_TYPED_TEST_SUITE_P(Wayland, KeyboardContract, WaylandTraits);
