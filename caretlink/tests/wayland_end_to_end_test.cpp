@@ -151,5 +151,36 @@ TEST_F(WaylandEndToEnd, APasteByHandGoesToTheFocusedInput) {
   EXPECT_EQ(bridge.close(), 0);
 }
 
+// A password entry is no target, and nothing is pasted into it, on Wayland as on X11: the
+// accessibility role says so whatever the display server.
+using WaylandEndToEndRefusals = WaylandTest;
+
+TEST_F(WaylandEndToEndRefusals, APasswordEntryIsNoTargetAndNothingIsPastedIntoIt) {
+  ::setenv("GDK_BACKEND", "wayland", 1);
+  ChildProcess password({"/usr/bin/zenity", "--entry", "--hide-text", "--entry-text=secret"});
+  WaylandBridge bridge;
+  bridge.request({{"command", "configure"}, {"hostPid", ::getpid()}});
+  // Until GTK has focused the entry, another element of the dialog (or none) may be focused.
+  Json observed;
+  for (int attempt = 0; attempt < 25; ++attempt) {
+    observed = bridge.request({{"command", "observe"}});
+    if (observed.value("error", "") == "UNSUPPORTED_TARGET" && !observed.contains("manualPastePid"))
+      break;
+    ::usleep(200'000);
+  }
+  EXPECT_EQ(observed["error"], "UNSUPPORTED_TARGET") << observed.dump();
+  EXPECT_EQ(observed["hasTarget"], false);
+  const auto before = session.paste("text/plain").output;
+  EXPECT_EQ(bridge.request({{"command", "paste"}, {"text", "leaked"}}),
+            (Json{{"ok", false}, {"code", "NO_TARGET"}}));
+  EXPECT_EQ(bridge.request({{"command", "paste-manual"},
+                            {"expectedPid", password.pid()},
+                            {"kind", "text"},
+                            {"text", "leaked"}}),
+            (Json{{"ok", false}, {"code", "READ_ONLY_TARGET"}}));
+  EXPECT_EQ(session.paste("text/plain").output, before);
+  EXPECT_EQ(bridge.close(), 0);
+}
+
 }  // namespace
 }  // namespace caretlink::testing
