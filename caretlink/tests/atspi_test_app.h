@@ -25,7 +25,7 @@ class TextInputsApp {
   static constexpr const char* kPython = "/usr/bin/python3";
 
   static std::filesystem::path script() {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "atspi_text_inputs.py";
+    return std::filesystem::path(CARETLINK_TEST_FIXTURES) / "atspi_text_inputs.py";
   }
 
   // Null when the application could not be started or did not show its window in time.

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "caretlink/platform/linux/linux_platform.h"
+#include "caretlink/platform/wayland/wayland_virtual_keyboard.h"
+#include "caretlink/tests/atspi_text_inputs_scene.h"
 #include "caretlink/tests/child_process.h"
 #include "caretlink/tests/desktop_contract.h"
 #include "caretlink/tests/pasteboard_contract.h"
@@ -60,7 +62,43 @@ class WaylandContractDesktop final : public ContractDesktop {
   std::unique_ptr<LinuxPlatform> desktop_;
 };
 
+// The text inputs application as a native Wayland client, read through the same AT-SPI backend.
+// The session has a keyboard (the user's, played by a virtual one): a headless compositor has
+// none, and without a keyboard on the seat no window is ever active, so no element is focused.
+class WaylandTextInputs final : public TextInputsScene {
+ public:
+  bool started() {
+    if (!connection_ || !(keyboard_ = WaylandVirtualKeyboard::create(*connection_)))
+      return false;
+    ::setenv("GDK_BACKEND", "wayland", 1);
+    return inputs_.started();
+  }
+
+  Accessibility& accessibility() override { return inputs_.accessibility(); }
+  Pid pid() override { return inputs_.pid(); }
+  bool focus(const std::string& widget) override { return inputs_.focus(widget); }
+  bool select(const std::string& widget, int start, int end) override {
+    return inputs_.select(widget, start, end);
+  }
+  bool pumpUntil(const std::function<bool()>& condition, double seconds) override {
+    return inputs_.pumpUntil(condition, seconds);
+  }
+
+ private:
+  std::unique_ptr<WaylandConnection> connection_ = WaylandConnection::open();
+  std::unique_ptr<WaylandVirtualKeyboard> keyboard_;
+  AtspiTextInputs inputs_;
+};
+
 struct WaylandTraits {
+  static std::unique_ptr<TextInputsScene> makeTextInputs() {
+    if (!hasWaylandDisplay())
+      return nullptr;
+    auto scene = std::make_unique<WaylandTextInputs>();
+    const bool started = scene->started();
+    EXPECT_TRUE(started) << "the GTK application or the accessibility bus did not start";
+    return started ? std::move(scene) : nullptr;
+  }
   static std::unique_ptr<ContractDesktop> make() {
     if (!hasWaylandDisplay())
       return nullptr;
@@ -151,6 +189,7 @@ TEST(WaylandBackend, AMissingPieceIsNamedAndRefused) {
 INSTANTIATE_TYPED_TEST_SUITE_P(Wayland, PasteboardContract, WaylandTraits);
 INSTANTIATE_TYPED_TEST_SUITE_P(Wayland, KeyboardContract, WaylandTraits);
 INSTANTIATE_TYPED_TEST_SUITE_P(Wayland, WorkspaceContract, WaylandTraits);
+INSTANTIATE_TYPED_TEST_SUITE_P(Wayland, AccessibilityContract, WaylandTraits);
 
 }  // namespace
 }  // namespace caretlink::testing
