@@ -17,11 +17,14 @@ namespace caretlink::testing {
 // The GTK application of fixtures/atspi_text_inputs.py, read through AT-SPI.
 class AtspiTextInputs final : public TextInputsScene {
  public:
+  // False without an accessibility bus; a bus whose application does not start is a failure.
   bool started() {
     ax_ = makeAtspiAccessibility(loop_);
     if (!ax_)
       return false;
     app_ = TextInputsApp::start(kAreaText, kEntryText, "secret");
+    if (!app_)
+      ADD_FAILURE() << "the GTK fixture did not start: " << TextInputsApp::script();
     return app_ != nullptr;
   }
 
