@@ -65,8 +65,9 @@ bool X11Workspace::onEvent(XEvent& event) {
   if (pid != lastActive_) {
     lastActive_ = pid;
     if (pid && handler_ && loop_)
-      loop_->deliverAsSource([this, pid] {
-        if (handler_)
+      // The loop's context may outlive this object (it is the thread's default context).
+      loop_->deliverAsSource([this, pid, alive = std::weak_ptr<void>(alive_)] {
+        if (!alive.expired() && handler_)
           handler_(pid);
       });
   }
