@@ -43,6 +43,25 @@ def percentile(values, p):
     return ordered[index]
 
 
+def print_figures(observe_times, paste_times, recipe_name, recipe_times):
+    """Median and p95 of each measurement, and how much faster caretlink was."""
+    def row(name, values):
+        if not values:
+            return f"{name:<36} (none)"
+        return (f"{name:<36} median {statistics.median(values) * 1000:7.1f} ms   "
+                f"p95 {percentile(values, 95) * 1000:7.1f} ms   n={len(values)}")
+
+    print(row("caretlink observe", observe_times))
+    print(row("caretlink paste (verified)", paste_times))
+    print(row(recipe_name, recipe_times))
+    if paste_times and recipe_times:
+        print(f"recipe / caretlink paste (medians): "
+              f"{statistics.median(recipe_times) / statistics.median(paste_times):.1f}x")
+        both = [o + p for o, p in zip(observe_times, paste_times)]
+        print(f"recipe / caretlink observe+paste (medians): "
+              f"{statistics.median(recipe_times) / statistics.median(both):.1f}x")
+
+
 def active_pid():
     pid, _ = apps.active_window()
     return pid
@@ -124,22 +143,9 @@ def main():
         editor.kill()
         image.release()
 
-    def row(name, values):
-        if not values:
-            return f"{name:<34} (none)"
-        return (f"{name:<34} median {statistics.median(values) * 1000:7.1f} ms   "
-                f"p95 {percentile(values, 95) * 1000:7.1f} ms   n={len(values)}")
-
     print(f"editor: {args.editor}, runs: {args.runs}")
-    print(row("caretlink observe", observe_times))
-    print(row("caretlink paste (verified)", paste_times))
-    print(row(f"recipe (xclip+xdotool, sleep {RECIPE_SETTLE}s)", recipe_times))
-    if paste_times and recipe_times:
-        print(f"recipe / caretlink paste (medians): "
-              f"{statistics.median(recipe_times) / statistics.median(paste_times):.1f}x")
-        both = [o + p for o, p in zip(observe_times, paste_times)]
-        print(f"recipe / caretlink observe+paste (medians): "
-              f"{statistics.median(recipe_times) / statistics.median(both):.1f}x")
+    print_figures(observe_times, paste_times, f"recipe (xclip+xdotool, sleep {RECIPE_SETTLE}s)",
+                  recipe_times)
     print(f"verified pastes: caretlink {ours_verified}/{args.runs}")
     print(f"clipboard restored byte for byte (image/png): caretlink {ours_exact}/{args.runs}, "
           f"recipe {recipe_exact}/{args.runs}")

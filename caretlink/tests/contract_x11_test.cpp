@@ -1,9 +1,8 @@
 // The port contract suites against the Linux desktop backend (X11 and AT-SPI) on the private
 // desktop of scripts/with-desktop (Xvfb and openbox; xclip, zenity and a GTK application play
 // the other programs).
-#include "caretlink/platform/linux/atspi_accessibility.h"
 #include "caretlink/tests/accessibility_contract.h"
-#include "caretlink/tests/atspi_test_app.h"
+#include "caretlink/tests/atspi_text_inputs_scene.h"
 #include "caretlink/tests/desktop_contract.h"
 #include "caretlink/tests/pasteboard_contract.h"
 #include "caretlink/tests/x11_desktop.h"
@@ -37,40 +36,6 @@ class X11ContractDesktop final : public ContractDesktop {
 
  private:
   X11Desktop desktop_;
-};
-
-// The GTK application of fixtures/atspi_text_inputs.py, read through AT-SPI.
-class AtspiTextInputs final : public TextInputsScene {
- public:
-  bool started() {
-    ax_ = makeAtspiAccessibility(loop_);
-    if (!ax_)
-      return false;
-    app_ = TextInputsApp::start(kAreaText, kEntryText, "secret");
-    return app_ != nullptr;
-  }
-
-  Accessibility& accessibility() override { return *ax_; }
-  Pid pid() override { return app_->pid(); }
-  bool focus(const std::string& widget) override { return app_->command("focus " + widget); }
-  bool select(const std::string& widget, int start, int end) override {
-    return app_->command("select " + widget + " " + std::to_string(start) + " " +
-                         std::to_string(end));
-  }
-  bool pumpUntil(const std::function<bool()>& condition, double seconds) override {
-    const double deadline = loop_.uptime() + seconds;
-    while (!condition()) {
-      if (loop_.uptime() > deadline)
-        return false;
-      loop_.runUntil(loop_.uptime() + 0.02);
-    }
-    return true;
-  }
-
- private:
-  GlibRunLoop loop_;
-  std::unique_ptr<Accessibility> ax_;
-  std::unique_ptr<TextInputsApp> app_;
 };
 
 struct X11Traits {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,19 @@ inline FinishedProgram runWhileServing(std::vector<std::string> argv, const std:
       },
       seconds);
   return {status, child.output()};
+}
+
+inline std::string randomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (auto& c : bytes)
+    c = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+// Eight bytes of PNG signature and some more: the clipboard never decodes it.
+inline std::string pngLikeBytes() {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + randomBytes(3000, 7) + std::string(1, '\0');
 }
 
 }  // namespace caretlink::testing

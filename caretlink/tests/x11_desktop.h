@@ -38,19 +38,6 @@ inline bool hasDisplay() {
       GTEST_SKIP() << "no DISPLAY: run under scripts/with-desktop"; \
   } while (0)
 
-inline std::string randomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::string bytes(size, '\0');
-  for (auto& c : bytes)
-    c = static_cast<char>(generator() & 0xFF);
-  return bytes;
-}
-
-// Eight bytes of PNG signature and some more: the clipboard never decodes it.
-inline std::string pngLikeBytes() {
-  return std::string("\x89PNG\r\n\x1a\n", 8) + randomBytes(3000, 7) + std::string(1, '\0');
-}
-
 struct X11Desktop {
   GlibRunLoop loop;
   std::unique_ptr<X11Connection> connection = X11Connection::open(loop.context());

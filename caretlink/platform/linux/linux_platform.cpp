@@ -6,10 +6,15 @@
 #include "caretlink/platform/linux/glib_run_loop.h"
 #include "caretlink/platform/linux/leptonica_image_decoder.h"
 #include "caretlink/platform/linux/unavailable_desktop.h"
+#include "caretlink/platform/linux/wayland_glib_source.h"
+#include "caretlink/platform/linux/wayland_keyboard.h"
+#include "caretlink/platform/linux/wayland_pasteboard.h"
+#include "caretlink/platform/linux/wayland_workspace.h"
 #include "caretlink/platform/linux/x11_connection.h"
 #include "caretlink/platform/linux/x11_keyboard.h"
 #include "caretlink/platform/linux/x11_pasteboard.h"
 #include "caretlink/platform/linux/x11_workspace.h"
+#include "caretlink/platform/wayland/desktop_session.h"
 
 namespace caretlink {
 namespace {
@@ -26,25 +31,26 @@ std::unique_ptr<Accessibility> makeAccessibility(GlibRunLoop& loop) {
 class DesktopPlatform final : public LinuxPlatform {
  public:
   DesktopPlatform() {
-    connection_ = X11Connection::open(runLoop_.context());
-    if (connection_) {
-      auto workspace = std::make_unique<X11Workspace>(*connection_, &runLoop_);
-      keyboard_ = std::make_unique<X11Keyboard>(*connection_, *workspace);
-      workspace_ = std::move(workspace);
-      auto pasteboard = std::make_unique<X11Pasteboard>(*connection_);
-      x11Pasteboard_ = pasteboard.get();
-      pasteboard_ = std::move(pasteboard);
-    } else {
+    description_.session = describeSession(session_);
+    const bool served = (session_.kind == SessionKind::kWayland && serveWayland()) ||
+                        (!session_.x11Display.empty() && serveX11());
+    if (!served) {
       pasteboard_ = std::make_unique<UnavailablePasteboard>();
       workspace_ = std::make_unique<UnavailableWorkspace>();
       keyboard_ = std::make_unique<UnavailableKeyboard>();
+      description_.backend = "none";
+      description_.missing.push_back("no display server could be reached: nothing can be pasted");
     }
     accessibility_ = makeAccessibility(runLoop_);
+    if (!accessibility_->isProcessTrusted())
+      description_.missing.push_back(
+          "capture: the accessibility bus does not answer (assistive technologies are off)");
     platform_.emplace(
         Platform{*accessibility_, *pasteboard_, *workspace_, *keyboard_, runLoop_, imageDecoder_});
   }
 
   Platform& platform() override { return *platform_; }
+  const BackendDescription& describeBackend() const override { return description_; }
 
   void prepareExit() override {
     if (x11Pasteboard_)
@@ -52,10 +58,76 @@ class DesktopPlatform final : public LinuxPlatform {
   }
 
  private:
-  // Declared in dependency order: the ports go before the connection they use.
+  bool serveX11() {
+    x11_ = X11Connection::open(runLoop_.context());
+    if (!x11_)
+      return false;
+    auto workspace = std::make_unique<X11Workspace>(*x11_, &runLoop_);
+    keyboard_ = std::make_unique<X11Keyboard>(*x11_, *workspace);
+    workspace_ = std::move(workspace);
+    auto pasteboard = std::make_unique<X11Pasteboard>(*x11_);
+    x11Pasteboard_ = pasteboard.get();
+    pasteboard_ = std::move(pasteboard);
+    if (session_.kind == SessionKind::kWayland)
+      description_.missing.push_back(
+          "the Wayland compositor does not answer: only XWayland's windows are reached");
+    description_.backend = "x11";
+    return true;
+  }
+
+  // Each port serves what the compositor offers; what it lacks is refused and named.
+  bool serveWayland() {
+    wayland_ = WaylandConnection::open(session_.waylandDisplay.c_str());
+    if (!wayland_)
+      return false;
+    waylandSource_ = std::make_unique<WaylandGlibSource>(*wayland_, runLoop_.context());
+    auto& missing = description_.missing;
+
+    if (auto clipboard = WaylandClipboard::create(*wayland_)) {
+      pasteboard_ = std::make_unique<WaylandPasteboard>(*wayland_, std::move(clipboard));
+    } else {
+      pasteboard_ = std::make_unique<UnavailablePasteboard>();
+      missing.push_back(
+          "clipboard: the compositor offers no data-control protocol (ext-data-control-v1, "
+          "zwlr-data-control-unstable-v1): nothing can be pasted");
+    }
+
+    auto ipc = SwayIpc::connect();
+    auto toplevels = WaylandToplevels::create(*wayland_);
+    if (!ipc)
+      missing.push_back(
+          "frontmost application: no compositor IPC names the process of a window (sway's "
+          "does): no target is ever active, every paste is refused");
+    if (!toplevels)
+      missing.push_back(
+          "activation notifications: the compositor offers no "
+          "zwlr-foreign-toplevel-management-unstable-v1");
+    auto workspace =
+        std::make_unique<WaylandWorkspace>(std::move(ipc), std::move(toplevels), runLoop_);
+
+    auto virtualKeyboard = WaylandVirtualKeyboard::create(*wayland_);
+    if (!virtualKeyboard)
+      missing.push_back(
+          "keystroke: the compositor offers no zwp-virtual-keyboard-v1: the paste keystroke "
+          "cannot be made (paste-manual still works)");
+    keyboard_ = std::make_unique<WaylandKeyboard>(std::move(virtualKeyboard), *workspace);
+    workspace_ = std::move(workspace);
+
+    missing.push_back("secure input: not detectable on Wayland (password fields are not seen)");
+    missing.push_back(
+        "key presses: a Wayland client sees none; the keyboard probe reports nothing");
+    description_.backend = "wayland";
+    return true;
+  }
+
+  // Declared in dependency order: the ports go before the connections they use.
   GlibRunLoop runLoop_;
   LeptonicaImageDecoder imageDecoder_;
-  std::unique_ptr<X11Connection> connection_;
+  DesktopSession session_ = detectSession();
+  BackendDescription description_;
+  std::unique_ptr<X11Connection> x11_;
+  std::unique_ptr<WaylandConnection> wayland_;
+  std::unique_ptr<WaylandGlibSource> waylandSource_;
   std::unique_ptr<Accessibility> accessibility_;
   std::unique_ptr<Pasteboard> pasteboard_;
   std::unique_ptr<Workspace> workspace_;
@@ -65,6 +137,14 @@ class DesktopPlatform final : public LinuxPlatform {
 };
 
 }  // namespace
+
+std::string formatBackendDescription(const BackendDescription& description) {
+  std::string text =
+      "desktop backend: " + description.backend + ", session " + description.session + "\n";
+  for (const auto& line : description.missing)
+    text += "  missing: " + line + "\n";
+  return text;
+}
 
 std::unique_ptr<LinuxPlatform> makeLinuxPlatform() {
   return std::make_unique<DesktopPlatform>();

@@ -12,6 +12,8 @@
 #include "caretlink/platform/linux/x11_clipboard_manager_handoff.h"
 #include "common/utf8.h"
 
+#include "caretlink/platform/linux/stored_pasteboard_item.h"
+
 namespace caretlink {
 namespace {
 
@@ -23,32 +25,6 @@ const std::set<std::string>& metaTargets() {
   };
   return names;
 }
-
-// An item we wrote: its types in the order given, its bytes.
-class StoredItem final : public PasteboardItem {
- public:
-  explicit StoredItem(const PasteboardItem& source) : order_(source.types()) {
-    for (const auto& type : order_) {
-      if (auto bytes = source.dataForType(type))
-        data_[type] = std::make_shared<const Bytes>(std::move(*bytes));
-    }
-  }
-  std::vector<std::string> types() const override { return order_; }
-  std::optional<Bytes> dataForType(const std::string& type) const override {
-    const auto found = data_.find(type);
-    if (found == data_.end())
-      return std::nullopt;
-    return *found->second;
-  }
-  std::shared_ptr<const Bytes> shared(const std::string& type) const {
-    const auto found = data_.find(type);
-    return found == data_.end() ? nullptr : found->second;
-  }
-
- private:
-  std::vector<std::string> order_;
-  std::map<std::string, std::shared_ptr<const Bytes>> data_;
-};
 
 // The clipboard of another client as one item. Listing its types converts every target the
 // owner named (the snapshot reads them all anyway): targets the owner refuses are not offered,
@@ -253,7 +229,7 @@ bool X11Pasteboard::writeObjects(const NewPasteboardItems& items) {
     return false;
   items_.clear();
   for (const auto& item : items)
-    items_.push_back(std::make_shared<StoredItem>(*item));
+    items_.push_back(std::make_shared<StoredPasteboardItem>(*item));
   serveItems();
   return true;
 }
@@ -273,7 +249,7 @@ void X11Pasteboard::serveItems() {
   bool marked = false;
   std::vector<std::string> uris;
   for (const auto& item : items_) {
-    const auto& stored = static_cast<const StoredItem&>(*item);
+    const auto& stored = static_cast<const StoredPasteboardItem&>(*item);
     for (const auto& type : stored.types()) {
       if (type == kOperationMarkerType)
         marked = true;
@@ -284,7 +260,7 @@ void X11Pasteboard::serveItems() {
   // X11 has one set of targets for the whole clipboard: the first item that offers a type
   // gives its value, except file URLs, which all items give together as one list.
   for (const auto& item : items_) {
-    const auto& stored = static_cast<const StoredItem&>(*item);
+    const auto& stored = static_cast<const StoredPasteboardItem&>(*item);
     for (const auto& type : stored.types()) {
       auto bytes = stored.shared(type);
       if (type == x11PasteboardTypes().fileURL && uris.size() > 1) {

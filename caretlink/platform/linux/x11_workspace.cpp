@@ -1,11 +1,10 @@
 #include "caretlink/platform/linux/x11_workspace.h"
 
+#include "caretlink/platform/linux/linux_processes.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <signal.h>
 
-#include <cerrno>
-#include <fstream>
 #include <sstream>
 
 namespace caretlink {
@@ -45,26 +44,6 @@ std::optional<std::string> utf8Property(Display* display, Window window, Atom pr
   return value;
 }
 
-// The state letter of /proc/PID/stat ('Z' for a zombie); absent when there is no such file.
-std::optional<char> processState(Pid pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!stat || !std::getline(stat, line))
-    return std::nullopt;
-  const auto end = line.rfind(')');
-  if (end == std::string::npos || end + 2 >= line.size())
-    return std::nullopt;
-  return line[end + 2];
-}
-
-std::optional<std::string> commandName(Pid pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  if (comm && std::getline(comm, name) && !name.empty())
-    return name;
-  return std::nullopt;
-}
-
 }  // namespace
 
 X11Workspace::X11Workspace(X11Connection& connection, GlibRunLoop* loop)
@@ -86,8 +65,9 @@ bool X11Workspace::onEvent(XEvent& event) {
   if (pid != lastActive_) {
     lastActive_ = pid;
     if (pid && handler_ && loop_)
-      loop_->deliverAsSource([this, pid] {
-        if (handler_)
+      // The loop's context may outlive this object (it is the thread's default context).
+      loop_->deliverAsSource([this, pid, alive = std::weak_ptr<void>(alive_)] {
+        if (!alive.expired() && handler_)
           handler_(pid);
       });
   }
@@ -205,9 +185,7 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication() {
 }
 
 std::optional<RunningApplication> X11Workspace::runningApplication(Pid pid) {
-  if (pid <= 0)
-    return std::nullopt;
-  if (!processState(pid) && ::kill(pid, 0) != 0 && errno == ESRCH)
+  if (!processExists(pid))
     return std::nullopt;
   return describe(pid, windowOfPid(pid));
 }

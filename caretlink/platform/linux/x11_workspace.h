@@ -18,6 +18,7 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ class X11Workspace final : public Workspace {
   ActivationHandler handler_;
   NameSource nameSource_;
   std::optional<Pid> lastActive_;
+  // Expires with this object, for the work it left on the run loop.
+  std::shared_ptr<void> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace caretlink

@@ -70,6 +70,8 @@ class WaylandConnection {
 
   WatchId watch(int fd, short events, double idleSeconds, std::function<void(short)> callback);
   void unwatch(WatchId id);
+  // True while some transfer is being watched (a main loop then serves the connection often).
+  bool watching() const { return !watches_.empty(); }
 
  private:
   explicit WaylandConnection(wl_display* display);

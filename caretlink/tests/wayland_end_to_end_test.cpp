@@ -1,0 +1,186 @@
+// caretlink as the host runs it, through its JSON protocol, in the Wayland session of
+// scripts/with-wayland-desktop: a GTK 3 entry (GDK_BACKEND=wayland) found through the session's
+// accessibility bus, the clipboard borrowed through data-control, Ctrl+V from a virtual keyboard,
+// and the user's image on the clipboard (wl-copy) back byte for byte afterwards.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "caretlink/platform/wayland/wayland_virtual_keyboard.h"
+#include "caretlink/tests/child_process.h"
+#include "caretlink/tests/desktop_programs.h"
+#include "caretlink/tests/wayland_desktop.h"
+
+namespace caretlink::testing {
+namespace {
+
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+// A 1x1 PNG, for "paste-media".
+constexpr const char* kTinyPng =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg"
+    "==";
+
+// caretlink in a child process; replies come in request order, one line each.
+class WaylandBridge {
+ public:
+  WaylandBridge() : process_({CARETLINK_BINARY}) {}
+
+  int send(Json request) {
+    request["id"] = ++sent_;
+    process_.write(request.dump() + "\n");
+    return sent_;
+  }
+
+  Json reply(int id) {
+    const std::string lines = process_.readLines(static_cast<std::size_t>(id), 30s);
+    std::size_t start = 0;
+    for (int line = 1; line < id && start != std::string::npos; ++line)
+      start = lines.find('\n', start) + 1;
+    const Json parsed =
+        Json::parse(lines.substr(start, lines.find('\n', start) - start), nullptr, false);
+    EXPECT_FALSE(parsed.is_discarded()) << "no reply to request " << id;
+    return parsed.is_object() && parsed.contains("result") ? parsed["result"] : Json();
+  }
+
+  Json request(Json request) { return reply(send(std::move(request))); }
+
+  // Observes until the reply holds `key`: the toolkit gives the entry the focus a moment after
+  // its window is shown.
+  Json observeUntil(const std::string& key) {
+    Json observed;
+    for (int attempt = 0; attempt < 25 && !observed.contains(key); ++attempt) {
+      if (attempt > 0)
+        ::usleep(200'000);
+      observed = request({{"command", "observe"}});
+    }
+    return observed;
+  }
+
+  std::optional<int> close() {
+    process_.closeInput();
+    return process_.waitForExit(30s);
+  }
+
+ private:
+  ChildProcess process_;
+  int sent_ = 0;
+};
+
+class WaylandEndToEnd : public WaylandTest {
+ protected:
+  void SetUp() override {
+    WaylandTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    user = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/usr/bin/wl-copy", "--foreground", "--type", "image/png"});
+    user->write(png);
+    user->closeInput();
+    ASSERT_TRUE(session.pumpUntil([&] { return session.paste("image/png").output == png; }, 20));
+    ::setenv("GDK_BACKEND", "wayland", 1);
+    editor = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/usr/bin/python3", GTK_PASTE_TARGET, "entry", "hello"});
+    ASSERT_TRUE(session.waitForOutput(*editor, "ready\n", 30)) << editor->errorOutput();
+    bridge.request({{"command", "configure"}, {"hostPid", ::getpid()}});
+    observed = bridge.observeUntil("focusedInput");
+    ASSERT_TRUE(observed.contains("focusedInput")) << observed.dump();
+    EXPECT_EQ(observed["focusedInput"]["pid"], editor->pid());
+  }
+
+  // Return makes the entry print its text.
+  bool editorHolds(const std::string& text) {
+    auto keyboard = WaylandVirtualKeyboard::create(*session.connection());
+    return keyboard && keyboard->tap(KeyChord::kReturn) &&
+           session.waitForOutput(*editor, text + "\n", 10);
+  }
+
+  std::string png = pngLikeBytes();
+  std::unique_ptr<ChildProcess> user;  // holds the user's clipboard: an image
+  std::unique_ptr<ChildProcess> editor;
+  WaylandBridge bridge;
+  Json observed;
+};
+
+TEST_F(WaylandEndToEnd, AVerifiedPasteLandsAndTheUsersImageComesBack) {
+  const Json pasted = bridge.request({{"command", "paste"},
+                                      {"text", " verified"},
+                                      {"focusedInputId", observed["focusedInput"]["id"]}});
+  EXPECT_EQ(
+      pasted,
+      (Json{{"ok", true}, {"verified", true}, {"appName", observed["focusedInput"]["appName"]}}))
+      << pasted.dump();
+  EXPECT_TRUE(editorHolds("hello verified")) << editor->output();
+  // The image now comes from caretlink, which restored it; its first owner has given it up.
+  EXPECT_EQ(session.paste("image/png").output, png);
+  EXPECT_EQ(bridge.close(), 0);
+}
+
+TEST_F(WaylandEndToEnd, AForeignWriteDuringTheSettlingWaitStays) {
+  // An image paste has no check: the transaction waits before it restores.
+  const int id = bridge.send({{"command", "paste-media"}, {"kind", "image"}, {"data", kTinyPng}});
+  session.pumpUntil([] { return false; }, 0.5);
+  EXPECT_EQ(session.run({"/usr/bin/wl-copy", "--type", "text/plain"}, "copied meanwhile").status,
+            0);
+  const Json reply = bridge.reply(id);
+  EXPECT_EQ(reply["ok"], true) << reply.dump();
+  EXPECT_EQ(reply["delivered"], true) << reply.dump();
+  EXPECT_EQ(session.paste("text/plain").output, "copied meanwhile");
+  EXPECT_EQ(bridge.close(), 0);
+}
+
+TEST_F(WaylandEndToEnd, APasteByHandGoesToTheFocusedInput) {
+  ASSERT_TRUE(observed.contains("manualPastePid")) << observed.dump();
+  Json request = {{"command", "paste-manual"},
+                  {"expectedPid", observed["manualPastePid"]},
+                  {"kind", "text"},
+                  {"text", " by hand"}};
+  if (observed.contains("compatibleInputId"))
+    request["compatibleInputId"] = observed["compatibleInputId"];
+  const Json reply = bridge.request(request);
+  EXPECT_EQ(reply["ok"], true) << reply.dump();
+  EXPECT_TRUE(editorHolds("hello by hand")) << editor->output();
+  EXPECT_EQ(session.paste("image/png").output, png);
+  EXPECT_EQ(bridge.close(), 0);
+}
+
+// A password entry is no target, and nothing is pasted into it, on Wayland as on X11: the
+// accessibility role says so whatever the display server.
+using WaylandEndToEndRefusals = WaylandTest;
+
+TEST_F(WaylandEndToEndRefusals, APasswordEntryIsNoTargetAndNothingIsPastedIntoIt) {
+  ::setenv("GDK_BACKEND", "wayland", 1);
+  ChildProcess password({"/usr/bin/zenity", "--entry", "--hide-text", "--entry-text=secret"});
+  WaylandBridge bridge;
+  bridge.request({{"command", "configure"}, {"hostPid", ::getpid()}});
+  // Until GTK has focused the entry, another element of the dialog (or none) may be focused.
+  Json observed;
+  for (int attempt = 0; attempt < 25; ++attempt) {
+    observed = bridge.request({{"command", "observe"}});
+    if (observed.value("error", "") == "UNSUPPORTED_TARGET" && !observed.contains("manualPastePid"))
+      break;
+    ::usleep(200'000);
+  }
+  EXPECT_EQ(observed["error"], "UNSUPPORTED_TARGET") << observed.dump();
+  EXPECT_EQ(observed["hasTarget"], false);
+  const auto before = session.paste("text/plain").output;
+  EXPECT_EQ(bridge.request({{"command", "paste"}, {"text", "leaked"}}),
+            (Json{{"ok", false}, {"code", "NO_TARGET"}}));
+  EXPECT_EQ(bridge.request({{"command", "paste-manual"},
+                            {"expectedPid", password.pid()},
+                            {"kind", "text"},
+                            {"text", "leaked"}}),
+            (Json{{"ok", false}, {"code", "READ_ONLY_TARGET"}}));
+  EXPECT_EQ(session.paste("text/plain").output, before);
+  EXPECT_EQ(bridge.close(), 0);
+}
+
+}  // namespace
+}  // namespace caretlink::testing
