@@ -6,8 +6,10 @@
 #include <X11/extensions/XTest.h>
 #include <atspi/atspi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "caretlink/platform/linux/atspi_handles.h"
 #include "caretlink/platform/linux/atspi_reads.h"
 #include "caretlink/platform/linux/atspi_session.h"
+#include "caretlink/platform/linux/linux_platform.h"
 
 namespace caretlink {
 namespace {
@@ -77,8 +80,8 @@ void print(std::ostream& out, const Finding& finding) {
     out << wrapped(std::string(kIndent) + "What to do:", finding.todo);
 }
 
-// The display: caretlink pastes through X11; a Wayland session is told apart because only its
-// X11 (XWayland) applications can receive pastes.
+// The display: a Wayland session is named (its backend is described apart), and the X display
+// is checked wherever one is set.
 struct DisplayCheck {
   Display* display = nullptr;
   std::vector<Finding> findings;
@@ -95,9 +98,9 @@ DisplayCheck checkDisplay() {
   if (!wayland.empty()) {
     check.findings.push_back(
         {Verdict::note, "Wayland session (WAYLAND_DISPLAY=" + wayland + ")",
-         "caretlink reaches X11 applications only (XWayland): start the applications you paste "
-         "into as X11 clients (GDK_BACKEND=x11, QT_QPA_PLATFORM=xcb, Chromium "
-         "--ozone-platform=x11), or use an X11 session."});
+         "pastes go through the compositor's data-control, virtual-keyboard and window "
+         "protocols (see Backend above); where the compositor offers none of them (GNOME, "
+         "KDE), use an X11 session."});
   }
   if (x11.empty()) {
     check.findings.push_back({Verdict::missing, "X11 display: DISPLAY is not set",
@@ -350,7 +353,21 @@ void printToolkitNotes(std::ostream& out) {
 }  // namespace
 
 bool diagnoseDesktop(std::ostream& out) {
-  out << "caretlink desktop check\n\nDisplay\n";
+  out << "caretlink desktop check\n\nBackend\n";
+  bool waylandReady = false;
+  {
+    const std::unique_ptr<LinuxPlatform> desktop = makeLinuxPlatform();
+    const BackendDescription& backend = desktop->describeBackend();
+    out << formatBackendDescription(backend);
+    // Secure input and key presses cannot be seen on any Wayland compositor; neither stops a
+    // paste. Anything else missing does.
+    const auto onlyUnobservable = [](const std::string& line) {
+      return line.rfind("secure input:", 0) == 0 || line.rfind("key presses:", 0) == 0;
+    };
+    waylandReady = backend.backend == "wayland" &&
+                   std::all_of(backend.missing.begin(), backend.missing.end(), onlyUnobservable);
+  }
+  out << "\nDisplay\n";
   DisplayCheck display = checkDisplay();
   for (const Finding& finding : display.findings)
     print(out, finding);
@@ -383,7 +400,7 @@ bool diagnoseDesktop(std::ostream& out) {
   }
   printToolkitNotes(out);
 
-  const bool ready = displayReady && accessibility.enabled && keyboardReady;
+  const bool ready = (waylandReady || (displayReady && keyboardReady)) && accessibility.enabled;
   out << '\n'
       << (ready ? "Ready: caretlink can capture selections and paste on this desktop.\n"
                 : "Not ready: see MISSING above.\n");
