@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace caretlink {
@@ -23,17 +24,31 @@ std::string stringField(const nlohmann::json& node, const char* key) {
   return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-void collectWindows(const nlohmann::json& node, std::vector<SwayWindow>& windows) {
-  if (!node.is_object()) {
+// The compositor's answer is trusted for nothing: a field of another type reads as absent.
+std::int64_t integerField(const nlohmann::json& node, const char* key) {
+  auto it = node.find(key);
+  return it != node.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+}
+
+bool boolField(const nlohmann::json& node, const char* key) {
+  auto it = node.find(key);
+  return it != node.end() && it->is_boolean() && it->get<bool>();
+}
+
+// Real trees are a handful of levels deep (root, outputs, workspaces, nested splits).
+constexpr int kMaxTreeDepth = 256;
+
+void collectWindows(const nlohmann::json& node, std::vector<SwayWindow>& windows, int depth = 0) {
+  if (!node.is_object() || depth > kMaxTreeDepth) {
     return;
   }
   // Views are the containers that carry a pid or a shell; workspaces and outputs do not.
   if (node.contains("shell") || node.contains("pid")) {
     SwayWindow window;
-    window.id = node.value("id", std::int64_t{0});
-    if (auto pid = node.find("pid");
-        pid != node.end() && pid->is_number_integer() && pid->get<std::int64_t>() > 0) {
-      window.pid = static_cast<Pid>(pid->get<std::int64_t>());
+    window.id = integerField(node, "id");
+    if (const std::int64_t pid = integerField(node, "pid");
+        pid > 0 && pid <= std::numeric_limits<Pid>::max()) {
+      window.pid = static_cast<Pid>(pid);
     }
     window.xwayland = stringField(node, "shell") == "xwayland";
     window.appId = stringField(node, "app_id");
@@ -43,13 +58,13 @@ void collectWindows(const nlohmann::json& node, std::vector<SwayWindow>& windows
       }
     }
     window.title = stringField(node, "name");
-    window.focused = node.value("focused", false);
+    window.focused = boolField(node, "focused");
     windows.push_back(std::move(window));
   }
   for (const char* children : {"nodes", "floating_nodes"}) {
     if (auto it = node.find(children); it != node.end() && it->is_array()) {
       for (const nlohmann::json& child : *it) {
-        collectWindows(child, windows);
+        collectWindows(child, windows, depth + 1);
       }
     }
   }
@@ -193,7 +208,7 @@ bool SwayIpc::focusPid(Pid pid) {
     return false;
   }
   for (const nlohmann::json& result : results) {
-    if (!result.is_object() || !result.value("success", false)) {
+    if (!result.is_object() || !boolField(result, "success")) {
       return false;
     }
   }
