@@ -66,6 +66,21 @@ void recognize(tesseract::TessBaseAPI& engine, tesseract::PageSegMode layout, PI
   }
 }
 
+// One line of a crop, read on its own: its text on one line and its confidence.
+struct ReadLine {
+  std::string text;
+  float confidence = 0;
+};
+
+ReadLine readSingleLine(tesseract::TessBaseAPI& engine, const PreparedImage& crop) {
+  recognize(engine, tesseract::PSM_SINGLE_LINE, crop.pix.get(),
+            static_cast<int>(kScreenDotsPerInch * crop.scale));
+  const std::unique_ptr<char[]> text(engine.GetUTF8Text());
+  ReadLine read{lineText(text.get()), std::clamp(engine.MeanTextConf() / 100.0F, 0.0F, 1.0F)};
+  std::replace(read.text.begin(), read.text.end(), '\n', ' ');
+  return read;
+}
+
 std::vector<FoundLine> recognizeLines(tesseract::TessBaseAPI& engine, const PreparedImage& prepared,
                                       int width, int height) {
   std::vector<FoundLine> lines;
@@ -119,15 +134,10 @@ void rereadLine(tesseract::TessBaseAPI& engine, PIX* grey, FoundLine& line,
     if (!crop.pix) {
       continue;
     }
-    recognize(engine, tesseract::PSM_SINGLE_LINE, crop.pix.get(),
-              static_cast<int>(kScreenDotsPerInch * crop.scale));
-    const std::unique_ptr<char[]> text(engine.GetUTF8Text());
-    const float confidence = std::clamp(engine.MeanTextConf() / 100.0F, 0.0F, 1.0F);
-    std::string reread = lineText(text.get());
-    std::replace(reread.begin(), reread.end(), '\n', ' ');
-    if (!reread.empty() && confidence >= line.confidence) {
-      line.text = std::move(reread);
-      line.confidence = confidence;
+    ReadLine reread = readSingleLine(engine, crop);
+    if (!reread.text.empty() && reread.confidence >= line.confidence) {
+      line.text = std::move(reread.text);
+      line.confidence = reread.confidence;
     }
   }
 }
@@ -155,17 +165,12 @@ void readFilledAreas(tesseract::TessBaseAPI& engine, PIX* grey, std::vector<Foun
     if (!crop.pix) {
       continue;
     }
-    recognize(engine, tesseract::PSM_SINGLE_LINE, crop.pix.get(),
-              static_cast<int>(kScreenDotsPerInch * crop.scale));
-    const std::unique_ptr<char[]> text(engine.GetUTF8Text());
-    const float confidence = std::clamp(engine.MeanTextConf() / 100.0F, 0.0F, 1.0F);
-    std::string label = lineText(text.get());
-    std::replace(label.begin(), label.end(), '\n', ' ');
-    if (label.empty() || confidence < kLeastConfidence || confidence <= best) {
+    ReadLine label = readSingleLine(engine, crop);
+    if (label.text.empty() || label.confidence < kLeastConfidence || label.confidence <= best) {
       continue;
     }
     std::erase_if(lines, [&](const FoundLine& line) { return line.overlaps(probe); });
-    lines.push_back({std::move(label), confidence, area});
+    lines.push_back({std::move(label.text), label.confidence, area});
   }
 }
 
